@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing need on a fresh Debian 12 machine.
+# Safe to run again: every step checks first and does nothing when already done.
+set -euo pipefail
+
+need_root() {
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then sudo "$@"; else echo "setup: run as root to install: $*" >&2; exit 1; fi
+  else
+    "$@"
+  fi
+}
+
+packages=(
+  cmake make g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
+  g++-mingw-w64-x86-64 googletest wine wine32:i386 wine64 qemu-user xvfb xdotool x11-utils imagemagick
+  locales fonts-wqy-zenhei python3 xauth
+)
+
+missing=()
+have_i386=0
+dpkg --print-foreign-architectures | grep -qx i386 && have_i386=1
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ "$have_i386" -eq 0 ]; then
+  echo "setup: adding the i386 architecture"
+  need_root dpkg --add-architecture i386
+fi
+if [ "${#missing[@]}" -gt 0 ] || [ "$have_i386" -eq 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  need_root apt-get update -qq
+  need_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Wine's ANSI code page follows the locale: zh_CN.UTF-8 gives code page 936.
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+  echo "setup: generating the zh_CN.UTF-8 locale"
+  need_root sed -i 's/^# *\(zh_CN.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | need_root tee -a /etc/locale.gen >/dev/null
+  need_root locale-gen >/dev/null
+fi
+# Some kernels (virtual machines built without 32-bit emulation) cannot run 32-bit
+# programs, Wine's 32-bit loader among them. There the loader goes through qemu's user
+# emulation, and the test suite runs the 64-bit build (see tools/wine-env.sh).
+if ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+  if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
+    need_root mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+  fi
+  if [ ! -e /proc/sys/fs/binfmt_misc/qemu-i386 ]; then
+    echo "setup: this kernel runs no 32-bit code; registering qemu-i386 for it"
+    printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386:OC' \
+      | need_root tee /proc/sys/fs/binfmt_misc/register >/dev/null
+  fi
+fi
+echo "setup: machine ready"

@@ -1,0 +1,81 @@
+# Sourced by the project's scripts: the Wine environment of one build folder.
+#   VANTORO_BUILD  the build folder (default: build/ beside this tools/ folder)
+# Gives: WINEPREFIX inside the build folder, code page 936 through the zh_CN.UTF-8
+# locale, quiet Wine, no installer prompts, a display (a private Xvfb when none is set),
+# and the helpers wine_for_exe, ensure_prefix, ensure_display, test_arch.
+
+VANTORO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+VANTORO_BUILD=${VANTORO_BUILD:-$VANTORO_ROOT/build}
+mkdir -p "$VANTORO_BUILD"
+export WINEPREFIX=$VANTORO_BUILD/wineprefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+
+# The architecture the tests run as: the shipped 32-bit build where this kernel runs
+# 32-bit code itself, the 64-bit build of the same sources where it cannot (32-bit code
+# then goes through an emulator, far too slow for a whole suite).
+test_arch() {
+  if [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ] && grep -q '^enabled' /proc/sys/fs/binfmt_misc/qemu-i386; then
+    echo x86_64
+  else
+    echo i686
+  fi
+}
+
+# The Wine loader for a PE file: 64-bit images go straight to wine64.
+wine_for_exe() {
+  local machine
+  machine=$(python3 - "$1" <<'PY'
+import struct, sys
+with open(sys.argv[1], 'rb') as f:
+    data = f.read(4096)
+off = struct.unpack_from('<I', data, 0x3c)[0]
+print(hex(struct.unpack_from('<H', data, off + 4)[0]))
+PY
+)
+  if [ "$machine" = 0x8664 ] && [ -x /usr/lib/wine/wine64 ]; then
+    echo /usr/lib/wine/wine64
+  else
+    echo wine
+  fi
+}
+
+ensure_prefix() {
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      echo "wine: creating the prefix $WINEPREFIX (once per build folder)" >&2
+      local loader=wine
+      [ -x /usr/lib/wine/wine64 ] && loader=/usr/lib/wine/wine64
+      "$loader" wineboot -i >"$VANTORO_BUILD/wineboot.log" 2>&1 || true
+      wineserver -w || true
+    fi
+  ) 9>"$VANTORO_BUILD/.wineprefix.lock"
+}
+
+ensure_display() {
+  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+    return 0
+  fi
+  local n pidfile
+  (
+    flock 9
+    for n in $(seq 91 120); do
+      pidfile=$VANTORO_BUILD/xvfb-$n.pid
+      if [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null && DISPLAY=:$n xdpyinfo >/dev/null 2>&1; then
+        echo ":$n" >"$VANTORO_BUILD/xvfb.display"; exit 0
+      fi
+    done
+    for n in $(seq 91 120); do
+      [ -e /tmp/.X$n-lock ] && continue
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      echo $! >"$VANTORO_BUILD/xvfb-$n.pid"
+      for _ in $(seq 50); do DISPLAY=:$n xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+      echo ":$n" >"$VANTORO_BUILD/xvfb.display"; exit 0
+    done
+    echo "wine-env: no free display for Xvfb" >&2; exit 1
+  ) 9>"$VANTORO_BUILD/.xvfb.lock"
+  DISPLAY=$(cat "$VANTORO_BUILD/xvfb.display")
+  export DISPLAY
+}
