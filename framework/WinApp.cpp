@@ -1,0 +1,137 @@
+// CWinApp, the entry point and the help key.
+#include "framework/WinApp.h"
+
+#include <cstring>
+
+#include "framework/Debug.h"
+#include "framework/FrameworkIds.h"
+#include "framework/Wnd.h"
+
+static const char kThisModule[] = "WinApp";
+
+namespace {
+
+CWinApp* g_app = nullptr;
+
+void DefaultHelp(CWinApp*) {
+  // No help file is supplied with the program.
+  ::OutputDebugStringA("Help requested; the program has no help file.\n");
+}
+
+AfxHelpHook g_helpHook = DefaultHelp;
+
+}  // namespace
+
+CString AfxAppNameFromPath(const char* path) {
+  if (!path) return CString();
+  const char* name = path;
+  for (const char* p = path; *p; ++p) {
+    if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+  }
+  const char* dot = std::strrchr(name, '.');
+  CString result;
+  if (dot && dot != name) {
+    for (const char* p = name; p != dot; ++p) result += *p;
+  } else {
+    result = name;
+  }
+  return result;
+}
+
+CWinApp::CWinApp() : m_hInstance(::GetModuleHandleA(nullptr)) {
+  FW_ASSERT(g_app == nullptr);  // one application object per program
+  if (!g_app) g_app = this;
+  char path[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, path, MAX_PATH - 1);
+  CString name = AfxAppNameFromPath(path);
+  lstrcpynA(m_appName, name, MAX_PATH);
+  m_pszAppName = m_appName;
+}
+
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+const fw::MessageMap* CWinApp::GetThisMessageMap() {
+  static const fw::MessageMap map{CCmdTarget::GetThisMessageMap(), {
+      fw::Command(ID_HELP, &CWinApp::OnHelp),
+  }};
+  return &map;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::Run() {
+  MSG msg{};
+  for (;;) {
+    const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      m_nQuitCode = static_cast<int>(msg.wParam);
+      break;
+    }
+    if (got == -1) break;
+    if (AfxPreTranslateHelpKey(&msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+  return ExitInstance();
+}
+
+int CWinApp::ExitInstance() { return m_nQuitCode; }
+
+HICON CWinApp::LoadIcon(UINT nIDResource) const {
+  return ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
+}
+
+BOOL CWinApp::Enable3dControlsStatic() { return TRUE; }
+
+void CWinApp::OnHelp() { g_helpHook(this); }
+
+AfxHelpHook AfxSetHelpHook(AfxHelpHook hook) {
+  AfxHelpHook previous = g_helpHook;
+  g_helpHook = hook ? hook : DefaultHelp;
+  return previous;
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+
+HINSTANCE AfxGetInstanceHandle() { return g_app ? g_app->m_hInstance : ::GetModuleHandleA(nullptr); }
+
+HINSTANCE AfxGetResourceHandle() { return ::GetModuleHandleA(nullptr); }
+
+void AfxEnableControlContainer() {}
+
+BOOL AfxPreTranslateHelpKey(const MSG* pMsg) {
+  if (!pMsg || pMsg->message != WM_KEYDOWN || pMsg->wParam != VK_F1) return FALSE;
+  if (::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0) {
+    return FALSE;
+  }
+  CWinApp* app = AfxGetApp();
+  if (!app) return TRUE;
+  CWnd* main = app->m_pMainWnd;
+  if (main && ::IsWindow(main->m_hWnd)) {
+    main->SendMessage(WM_COMMAND, ID_HELP, 0);
+  } else {
+    app->OnCmdMsg(ID_HELP, CN_COMMAND, nullptr, nullptr);
+  }
+  return TRUE;
+}
+
+int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return -1;
+  app->m_hInstance = hInstance;
+  app->m_lpCmdLine = lpCmdLine;
+  app->m_nCmdShow = nCmdShow;
+  if (!app->InitInstance()) {
+    if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();
+    return app->ExitInstance();
+  }
+  return app->Run();
+}
+
+// The program's entry point. It lives beside CWinApp so that linking the application
+// object brings it in.
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow) {
+  return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
+}
