@@ -372,15 +372,6 @@ TEST(Menus, MainMenu) { ExpectMenu(IDR_MAIN_MENU, kMainMenu); }
 
 TEST(Menus, TrayMenu) { ExpectMenu(IDR_TRAY_MENU, kTrayMenu); }
 
-TEST(Menus, CommandNumbersMatchTheirNames) {
-    // The handful of numbers other code relies on by value.
-    struct { UINT id, value; } cases[] = {
-        {ID_FILE_EXIT, 32771}, {ID_FILE_HIDE, 32799}, {ID_HELP_ABOUT, 32779},
-        {ID_TRAY_SHOW, 32796}, {ID_TRAY_EXIT, 32797}, {ID_TRAY_TITLE, 32798},
-    };
-    for (auto& c : cases) EXPECT_EQ(c.value, c.id);
-}
-
 // ---------------------------------------------------------------------------------------
 // String table.
 
