@@ -69,7 +69,8 @@ ensure_display() {
     done
     for n in $(seq 91 120); do
       [ -e /tmp/.X$n-lock ] && continue
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      # The display outlives this script: it must not hold the lock (fd 9) while it runs.
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 9>&- &
       echo $! >"$VANTORO_BUILD/xvfb-$n.pid"
       for _ in $(seq 50); do DISPLAY=:$n xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
       echo ":$n" >"$VANTORO_BUILD/xvfb.display"; exit 0

@@ -1,0 +1,39 @@
+// The simulated ZR-410/ZR-420 board as a port bus: the sensor chip at 0x295/0x296, the
+// SMBus host controller at 0x1C40 with the voltage-control device behind it, and an
+// open bus everywhere else (reads 0xFF, writes ignored).
+#pragma once
+#include "hw/PortBus.h"
+#include "sim/SimClock.h"
+#include "sim/SimSensorChip.h"
+#include "sim/SimSmbusHost.h"
+#include "sim/SimVoltageDevice.h"
+#include <memory>
+
+class SimBoard : public PortBus {
+public:
+    // Tests pass a virtual clock; the simulated-board program passes the real one.
+    explicit SimBoard(SimClock& clock, std::uint32_t seed = 410420);
+
+    bool Grant() override { return m_grant; }
+    std::uint8_t In(std::uint16_t port) override;
+    void Out(std::uint16_t port, std::uint8_t value) override;
+    void Wait(unsigned milliseconds) override;
+
+    void RefuseGrant() { m_grant = false; }
+    SimSensorChip& Sensor() { return m_sensor; }
+    SimSmbusHost& Smbus() { return m_smbus; }
+    SimVoltageDevice& VoltageDevice() { return m_device; }
+    SimClock& Clock() { return m_clock; }
+
+    static constexpr std::uint16_t kSensorIndexPort = 0x295;
+    static constexpr std::uint16_t kSensorDataPort = 0x296;
+    static constexpr std::uint16_t kSmbusBase = 0x1C40;
+    static constexpr std::uint16_t kSmbusPorts = SimSmbusHost::kRegisterCount;
+
+private:
+    SimClock& m_clock;
+    SimVoltageDevice m_device;
+    SimSensorChip m_sensor;
+    SimSmbusHost m_smbus;
+    bool m_grant = true;
+};

@@ -1,0 +1,42 @@
+// The simulated hardware-monitor chip behind the index/data port pair: a bank-select
+// register and two banks of byte registers. Temperatures drift slowly, fans jitter,
+// and the CPU and memory voltages follow the voltage-control device.
+#pragma once
+#include <cstdint>
+#include <random>
+
+class SimClock;
+class SimVoltageDevice;
+
+class SimSensorChip {
+public:
+    SimSensorChip(SimClock& clock, const SimVoltageDevice& device, std::uint32_t seed);
+
+    std::uint8_t ReadIndex() const { return m_index; }
+    void WriteIndex(std::uint8_t index) { m_index = index; }
+    std::uint8_t ReadData();
+    void WriteData(std::uint8_t value);
+
+    // Holds a register at a fixed byte in bank 0 or 1 (overrides the live value).
+    void Pin(int bank, std::uint8_t reg, std::uint8_t value);
+    std::uint8_t BankSelect() const { return m_bankSelect; }
+
+    // Register bytes as the live model gives them now.
+    std::uint8_t LiveRegister(int bank, std::uint8_t reg);
+
+    // Divisor setting of the simulated fans: system fan /4, CPU fan /2.
+    static constexpr std::uint8_t kFanDivisorBits = 0x90;
+    static constexpr std::uint8_t kFanDivisorExtra = 0x00;
+
+private:
+    int Jitter(int spread);
+    double Drift(double periodMs, double phase) const;
+
+    SimClock& m_clock;
+    const SimVoltageDevice& m_device;
+    std::mt19937 m_random;
+    double m_phase;
+    std::uint8_t m_index = 0;
+    std::uint8_t m_bankSelect = 0x80;  // power-on: bank 0, high byte access
+    int m_pinned[2][256];
+};

@@ -1,0 +1,56 @@
+#include "sim/SimSmbusHost.h"
+#include "sim/SimClock.h"
+#include "sim/SimVoltageDevice.h"
+#include "hw/SmbusRegisters.h"
+
+namespace {
+constexpr int kStatusOffset = 1;
+constexpr std::uint8_t kStatusBusy = 0x01;
+constexpr std::uint8_t kStatusDone = 0x02;
+constexpr std::uint8_t kStatusNoAck = 0x04;
+}
+
+SimSmbusHost::SimSmbusHost(SimClock& clock, SimVoltageDevice& device) : m_clock(clock), m_device(device) {}
+
+void SimSmbusHost::Service()
+{
+    if (!m_pending || m_clock.NowMs() < m_completesAt)
+        return;
+    m_pending = false;
+    SmbusTransaction t{m_regs[smb::kProtocolOffset], m_regs[smb::kAddressOffset],
+                       m_regs[smb::kCommandOffset], m_regs[smb::kDataOffset], false};
+    t.answered = t.address == smb::kVoltageDeviceAddressByte;
+    if (t.answered) {
+        if (t.protocol == smb::kProtocolWriteByte) {
+            m_device.Write(static_cast<std::uint8_t>(t.command), static_cast<std::uint8_t>(t.data));
+        } else if (t.protocol == smb::kProtocolReadByte) {
+            t.data = m_device.Read(static_cast<std::uint8_t>(t.command));
+            m_regs[smb::kDataOffset] = static_cast<std::uint8_t>(t.data);
+        }
+    }
+    m_regs[kStatusOffset] = t.answered ? kStatusDone : kStatusNoAck;
+    m_log.push_back(t);
+}
+
+std::uint8_t SimSmbusHost::Read(int offset)
+{
+    Service();
+    return offset < kRegisterCount ? m_regs[offset] : 0xFF;
+}
+
+void SimSmbusHost::Write(int offset, std::uint8_t value)
+{
+    Service();
+    if (offset >= kRegisterCount)
+        return;
+    if (offset == smb::kProtocolOffset) {
+        if (m_pending)
+            return;  // busy: a start during a transaction is ignored
+        m_regs[offset] = value;
+        m_regs[kStatusOffset] = kStatusBusy;
+        m_pending = true;
+        m_completesAt = m_clock.NowMs() + kTransactionMs;
+        return;
+    }
+    m_regs[offset] = value;
+}

@@ -1,0 +1,58 @@
+// The main dialog of the program: the whole user interface, and the owner of the
+// hardware state (SMBus and sensor-chip bases, the chipset voltage, the display fields).
+// The hardware operations (hw/) need no window; the window side lives in ui/.
+#pragma once
+#include <windows.h>
+#include <shellapi.h>
+#include "framework/Framework.h"
+#include "res/resource.h"
+
+class CVantoroDlg : public CDialog {
+public:
+    explicit CVantoroDlg(CWnd* pParent = nullptr);
+
+    enum { IDD = IDD_VANTORO_DIALOG };
+
+    // Hardware members and display fields, in this order.
+    int m_nSmbBase;              // I/O base of the SMBus host controller (0x1C40 once set)
+    NOTIFYICONDATAA m_nid;       // the notification-area icon's record
+    float m_fChipsetVolt;        // chipset voltage, volts, of the chipset setting in force
+    CBrush m_brush;              // answer to the dialog's own colour request: never holds a brush
+    int m_nHwmBase;              // sensor chip index port (0x295 once set); data port is +1
+    int m_nCpuTemp;              // CPU temperature, degrees Celsius
+    int m_nSysTemp;              // system temperature, degrees Celsius
+    CString m_strCpuVolt;
+    CString m_strCpuFan;
+    CString m_strSysFan;
+    CString m_str12Volt;
+    CString m_strMemVolt;
+    CString m_strChipsetVolt;
+    HICON m_hIcon;
+
+    // Sensor chip register access.
+    void InitHwmBase();
+    int ReadHwmReg(int index);
+    void WriteHwmReg(int index, int value);
+    void SelectHwmBank(int bank);
+
+    // Refresh cycle.
+    void RefreshReadings();
+    void ReadTemperatures();
+    void ReadVoltages();
+    void ReadFanSpeeds();
+
+    // SMBus byte transactions with the voltage-control device.
+    void InitSmbBase();
+    void SmbWriteByte(int command, int value);
+    int SmbReadByte(int command);
+
+    // Voltage settings.
+    void SetCpuVoltage(int millivolts);
+    void RestoreCpuVoltage();
+    void SetMemVoltageStep(int code);
+    void SetChipsetVoltageStep(int code);
+    void ReadChipsetVoltageSetting();
+
+private:
+    void SetVoltageCodeField(int keepMask, int fieldShift, int code);
+};
