@@ -7,11 +7,19 @@
 #include "framework/Framework.h"
 #include "res/resource.h"
 
+// The private message through which the notification-area icon reports mouse events.
+constexpr UINT WM_TRAY_NOTIFY = WM_USER + 1;
+
 class CVantoroDlg : public CDialog {
 public:
     explicit CVantoroDlg(CWnd* pParent = nullptr);
 
     enum { IDD = IDD_VANTORO_DIALOG };
+
+    // Overrides.
+    void DoDataExchange(CDataExchange* pDX) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnInitDialog() override;
 
     // Hardware members and display fields, in this order.
     int m_nSmbBase;              // I/O base of the SMBus host controller (0x1C40 once set)
@@ -53,6 +61,55 @@ public:
     void SetChipsetVoltageStep(int code);
     void ReadChipsetVoltageSetting();
 
+    // Notification-area icon.
+    void AddTrayIcon();
+
+    // Message handlers, one per row of the message map.
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    void OnTimer(UINT_PTR nIDEvent);
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    void OnClose();
+    void OnDestroy();
+    void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+
+    // Command handlers.
+    void OnExit();
+    void OnHide();
+    void OnShow();
+    void OnTrayExit();
+    void OnAbout();
+    void OnCpuDefault();
+    void OnCpu1340();
+    void OnCpu1365();
+    void OnCpu1390();
+    void OnCpu1415();
+    void OnCpu1440();
+    void OnCpu1465();
+    void OnCpu1490();
+    void OnCpu1515();
+    void OnCpu1540();
+    void OnMemDefault();
+    void OnMemPlus003();
+    void OnMemPlus006();
+    void OnMemPlus009();
+    void OnChipsetDefault();
+    void OnChipsetPlus003();
+    void OnChipsetPlus006();
+    void OnChipsetPlus009();
+    void OnUpdateMemDefault(CCmdUI* pCmdUI);
+    void OnUpdateMemPlus003(CCmdUI* pCmdUI);
+    void OnUpdateMemPlus006(CCmdUI* pCmdUI);
+    void OnUpdateMemPlus009(CCmdUI* pCmdUI);
+
+protected:
+    static const fw::MessageMap* GetThisMessageMap();
+    const fw::MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
+
 private:
     void SetVoltageCodeField(int keepMask, int fieldShift, int code);
+    void AddAboutToSystemMenu();
+    // The application's main window (this dialog once it runs), which Show and Hide act on.
+    CWnd* MainWindow();
 };
