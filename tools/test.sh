@@ -20,6 +20,7 @@ fi
 had_display=${DISPLAY:-}
 ensure_prefix
 ensure_display
+set_window_management off
 cleanup() {
   wineserver -k 2>/dev/null || true
   if [ -z "$had_display" ] && [ -f "$VANTORO_BUILD/xvfb.display" ]; then

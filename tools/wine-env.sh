@@ -46,12 +46,27 @@ ensure_prefix() {
     flock 9
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
       echo "wine: creating the prefix $WINEPREFIX (once per build folder)" >&2
-      local loader=wine
-      [ -x /usr/lib/wine/wine64 ] && loader=/usr/lib/wine/wine64
-      "$loader" wineboot -i >"$VANTORO_BUILD/wineboot.log" 2>&1 || true
+      "$(wine_loader)" wineboot -i >"$VANTORO_BUILD/wineboot.log" 2>&1 || true
       wineserver -w || true
     fi
   ) 9>"$VANTORO_BUILD/.wineprefix.lock"
+}
+
+# Whether Wine hands its windows to the X window manager. Our private Xvfb has none, and
+# Wine then waits for one each time a window is hidden; a user's desktop has one.
+set_window_management() {
+  local want=$1 key='HKCU\Software\Wine\X11 Driver'
+  if [ "$want" = off ]; then
+    grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null && return 0
+    "$(wine_loader)" reg add "$key" /v Managed /d N /f >/dev/null 2>&1 || true
+  else
+    grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null || return 0
+    "$(wine_loader)" reg delete "$key" /v Managed /f >/dev/null 2>&1 || true
+  fi
+}
+
+wine_loader() {
+  if [ -x /usr/lib/wine/wine64 ]; then echo /usr/lib/wine/wine64; else echo wine; fi
 }
 
 ensure_display() {

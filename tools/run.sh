@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The project's run command: builds if needed and opens the program on the simulated
+# board. On the user's display it runs until closed; with no display it runs a few
+# seconds on a virtual display, saves a screenshot and prints where.
+#   tools/run.sh [--shipped]   --shipped runs the shipped program (needs WinIo32.dll
+#                              beside it to reach a real board; under Wine it will not).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+program=VantoroSim
+[ "${1:-}" = --shipped ] && program=Vantoro
+
+bash tools/setup-machine.sh >/dev/null
+source tools/wine-env.sh
+arch=$(test_arch)
+tools/build.sh "$arch" --target "$program" >/dev/null
+exe=$root/build/$arch/app/$program.exe
+ensure_prefix
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  set_window_management on
+  echo "Running $program on $DISPLAY; close its window (or choose 文件 > 退出) to end."
+  "$(wine_for_exe "$exe")" "$exe" >"$VANTORO_BUILD/run.log" 2>&1
+  exit 0
+fi
+
+ensure_display
+set_window_management off
+"$(wine_for_exe "$exe")" "$exe" >"$VANTORO_BUILD/run.log" 2>&1 &
+pid=$!
+seconds=${VANTORO_RUN_SECONDS:-5}
+sleep "$seconds"
+mkdir -p "$VANTORO_BUILD/screenshots"
+shot=$VANTORO_BUILD/screenshots/$program.png
+import -window root "$shot"
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+wineserver -k 2>/dev/null || true
+n=$(sed 's/^://' "$VANTORO_BUILD/xvfb.display")
+[ -f "$VANTORO_BUILD/xvfb-$n.pid" ] && kill "$(cat "$VANTORO_BUILD/xvfb-$n.pid")" 2>/dev/null || true
+rm -f "$VANTORO_BUILD/xvfb-$n.pid" "$VANTORO_BUILD/xvfb.display"
+echo "No display: ran $program for $seconds s on a virtual display. Screenshot: $shot"
