@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Recorders.h"
+#include "tests/support/Recorders.h"
 #include "TestApp.h"
 #include "TestResource.h"
 

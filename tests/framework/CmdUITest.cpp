@@ -3,8 +3,8 @@
 // for popups and separators, and the popup that TrackPopupMenu records while it runs.
 #include <gtest/gtest.h>
 
-#include "Recorders.h"
-#include "Sequence.h"
+#include "tests/support/Recorders.h"
+#include "tests/support/Sequence.h"
 #include "TestApp.h"
 #include "TestResource.h"
 

@@ -5,9 +5,9 @@
 #include <climits>
 #include <string>
 
-#include "Recorders.h"
+#include "tests/support/Recorders.h"
 #include "ScriptedDialog.h"
-#include "Sequence.h"
+#include "tests/support/Sequence.h"
 #include "TestApp.h"
 #include "TestResource.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "Recorders.h"
+#include "tests/support/Recorders.h"
 #include "ScriptedDialog.h"
 #include "TestApp.h"
 #include "TestResource.h"

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "Recorders.h"
-#include "Sequence.h"
+#include "tests/support/Recorders.h"
+#include "tests/support/Sequence.h"
 #include "TestApp.h"
 #include "TestResource.h"
 

@@ -1,7 +1,7 @@
 // The test program's application object.
 #include "TestApp.h"
 
-#include "Recorders.h"
+#include "tests/support/Recorders.h"
 #include "TestResource.h"
 
 CTestApp theApp;

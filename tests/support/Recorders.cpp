@@ -1,5 +1,5 @@
 // Test doubles behind the framework's seams.
-#include "Recorders.h"
+#include "tests/support/Recorders.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,7 @@ void StrayAssert(const char* module, int line) {
 BOOL RecordShell(DWORD message, NOTIFYICONDATAA* data) {
   g_shell->messages.push_back(message);
   g_shell->records.push_back(data);
+  g_shell->contents.push_back(data ? *data : NOTIFYICONDATAA{});
   return TRUE;
 }
 

@@ -50,6 +50,7 @@ class ShellNotifyRecorder {
   ~ShellNotifyRecorder();
   std::vector<DWORD> messages;
   std::vector<NOTIFYICONDATAA*> records;
+  std::vector<NOTIFYICONDATAA> contents;  // each record as it was at the time of its call
 };
 
 // Installs the guards that fail a test on an unexpected message box or assertion report.
