@@ -99,7 +99,10 @@ BOOL CVantoroDlg::OnInitDialog()
 
 void CVantoroDlg::OnTimer(UINT_PTR nIDEvent)
 {
-    RefreshReadings();
+    // Without port access the bases were never set and the readings stay as constructed,
+    // even when a timer message arrives from elsewhere.
+    if (PortAccessGranted())
+        RefreshReadings();
     CDialog::OnTimer(nIDEvent);
 }
 
