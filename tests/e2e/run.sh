@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs end-to-end scenarios: tests/e2e/run.sh BUILD_DIR OUT_DIR SCENARIO...
+# Sets up the Wine environment of the build folder (its prefix, the locale, a display of
+# its own when none is set) and hands over to scenarios.py.
+set -euo pipefail
+build=$(cd "$1" && pwd); out=$2; shift 2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# Both architectures share the prefix one level above their own build folders.
+export VANTORO_BUILD=${VANTORO_BUILD:-$(dirname "$build")}
+source "$here/../../tools/wine-env.sh"
+ensure_prefix
+ensure_display
+E2E_LOADER=$(wine_for_exe "$build/app/VantoroSim.exe")
+export E2E_LOADER
+exec python3 "$here/scenarios.py" --build "$build" --out "$out" "$@"
