@@ -90,19 +90,17 @@ def alive(pid):
     return state is not None and state != "Z"
 
 
+def _environ(pid):
+    try:
+        with open("/proc/%d/environ" % pid, "rb") as f:
+            return f.read().split(b"\0")
+    except OSError:
+        return []
+
+
 def _pids_with(token):
-    found = []
     needle = ("VANTORO_E2E_TOKEN=%s" % token).encode()
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/environ" % entry, "rb") as f:
-                if needle in f.read().split(b"\0"):
-                    found.append(int(entry))
-        except OSError:
-            pass
-    return found
+    return [int(e) for e in os.listdir("/proc") if e.isdigit() and needle in _environ(int(e))]
 
 
 def _cmdline(pid):
@@ -145,9 +143,10 @@ class Processes:
         self.popens.append(p)
         return p
 
-    def _ours(self, pid):
+    @staticmethod
+    def _ours(pid):
         name = _program_file(pid)
-        return name in self.PROGRAMS or (name == "explorer.exe" and "/desktop=%s," % DESKTOP in _cmdline(pid))
+        return name in Processes.PROGRAMS or (name == "explorer.exe" and "/desktop=%s," % DESKTOP in _cmdline(pid))
 
     def pids(self):
         return [pid for pid in _pids_with(self.token) if alive(pid) and self._ours(pid)]
@@ -156,18 +155,24 @@ class Processes:
         """Our live processes of the given program file."""
         return [pid for pid in self.pids() if _program_file(pid) == exe_name.lower()]
 
+    @classmethod
+    def leftovers(cls):
+        """Processes that an earlier run of these tests in this prefix left behind (one
+        stopped from outside, say by a test timeout, before it could clean up)."""
+        prefix = ("WINEPREFIX=%s" % os.environ.get("WINEPREFIX", "")).encode()
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            env = _environ(int(entry))
+            tokens = [v for v in env if v.startswith(b"VANTORO_E2E_TOKEN=")]
+            if tokens and prefix in env and alive(int(entry)) and cls._ours(int(entry)):
+                found.append(int(entry))
+        return found
+
     def end_all(self):
         """Ends every process of this scenario: politely, then for good."""
-        for sig, grace in ((signal.SIGTERM, 3.0), (signal.SIGKILL, 3.0)):
-            pids = self.pids()
-            for pid in pids:
-                try:
-                    os.kill(pid, sig)
-                except OSError:
-                    pass
-            deadline = time.monotonic() + grace
-            while self.pids() and time.monotonic() < deadline:
-                time.sleep(0.05)
+        end(self.pids)
         for p in self.popens:
             try:
                 p.wait(timeout=1)
@@ -175,6 +180,20 @@ class Processes:
                 pass
         left = self.pids()
         check(not left, "processes still running after cleanup: %s" % left)
+
+
+def end(list_pids):
+    """Ends the processes that list_pids() names: politely, then for good."""
+    for sig, grace in ((signal.SIGTERM, 3.0), (signal.SIGKILL, 3.0)):
+        pids = list_pids()
+        for pid in pids:
+            try:
+                os.kill(pid, sig)
+            except OSError:
+                pass
+        deadline = time.monotonic() + grace
+        while list_pids() and time.monotonic() < deadline:
+            time.sleep(0.05)
 
 
 # ---------------------------------------------------------------- windows
@@ -425,22 +444,21 @@ def menu_bar_items(image, window, metrics):
     return [(window.client[0] + (a + b) // 2, (top + bottom) // 2) for a, b in runs(columns, min_gap=8)]
 
 
-def menu_rows(image, menu):
-    """The rows of a popup menu window, top to bottom: ("item", centre y) for an item,
-    ("separator", y) for a separator line."""
-    inner = (menu.rect[0] + 3, menu.rect[1] + 3, menu.rect[2] - 3, menu.rect[3] - 3)
-    area = image.crop(inner)
+def menu_rows(picture, menu):
+    """The rows of a popup menu window, from its picture, top to bottom: ("item", centre
+    y) for an item, ("separator", y) for a separator line, in screen coordinates."""
+    area = picture.crop((3, 3, picture.width - 3, picture.height - 3))  # inside the border
     bg = area.background()
     rows = [any(ink(area.pixel(x, y), bg) for x in range(area.width)) for y in range(area.height)]
     found = []
     for a, b in runs(rows, min_gap=2):
         kind = "separator" if b - a <= 3 else "item"
-        found.append((kind, inner[1] + (a + b) // 2))
+        found.append((kind, menu.rect[1] + 3 + (a + b) // 2))
     return found
 
 
-def menu_items(image, menu):
-    return [y for kind, y in menu_rows(image, menu) if kind == "item"]
+def menu_items(picture, menu):
+    return [y for kind, y in menu_rows(picture, menu) if kind == "item"]
 
 
 def tray_icon(image, taskbar):

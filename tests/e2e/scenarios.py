@@ -202,13 +202,12 @@ class Run:
         return self.wait_menus(1, "the popup of %s" % MENU_BAR[index])[0]
 
     def open_submenu(self, popup, index, what):
-        rows = h.menu_items(self.stable_image("the popup", (0, 0) + h.DESKTOP_SIZE), popup)
+        rows = h.menu_items(self.stable_image("the popup", popup.rect), popup)
         h.click(popup.rect[0] + popup.width // 2, rows[index])
         return [m for m in self.wait_menus(2, what) if m.hwnd != popup.hwnd][0]
 
     def choose(self, menu, texts, text):
-        image = self.stable_image("the menu", (0, 0) + h.DESKTOP_SIZE)
-        rows = h.menu_items(image, menu)
+        rows = h.menu_items(self.stable_image("the menu", menu.rect), menu)
         expected = len([t for t in texts if t != "-"])
         h.check(len(rows) == expected, "%d items seen in the menu, expected %d" % (len(rows), expected))
         h.click(menu.rect[0] + menu.width // 2, rows[item_index(texts, text)])
@@ -533,7 +532,7 @@ def open_system_menu(run, main, metrics):
             main.rect[1] + metrics["cydlgframe"] + metrics["cycaption"] // 2)
     menu = run.wait_menus(1, "the system menu")[0]
     seen = run.stable_image("the system menu", menu.rect)
-    rows = h.menu_rows(run.screen.grab(), menu)
+    rows = h.menu_rows(seen, menu)
     h.check([kind for kind, _ in rows[-2:]] == ["separator", "item"],
             "the system menu does not end with a separator and an item: %s" % rows)
     # Its last item reads like a menu of ours holding only that text: the item's height
@@ -651,6 +650,10 @@ def main(argv):
     parser.add_argument("scenarios", nargs="+", choices=sorted(SCENARIOS))
     args = parser.parse_args(argv)
     os.makedirs(args.out, exist_ok=True)
+    left = h.Processes.leftovers()
+    if left:
+        print("ending processes an earlier run left behind: %s" % left, flush=True)
+        h.end(h.Processes.leftovers)
     register_desktop(os.environ.get("E2E_LOADER", "wine"), args.out)
     failed = []
     for name in args.scenarios:
