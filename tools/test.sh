@@ -36,7 +36,8 @@ wineserver -p 30 </dev/null >/dev/null 2>&1 || true
 status=0
 if [ "$arch" != i686 ]; then
   # This kernel runs 32-bit code only through an emulator: the shipped 32-bit build runs
-  # its hardware and driver tests, the whole suite runs on the 64-bit build.
+  # its hardware, driver, resource and window tests; the whole suite, end-to-end tests
+  # included, runs on the 64-bit build.
   echo "== 32-bit smoke tests (emulated; slow to start)"
   ctest --test-dir "build/i686" -L smoke32 --output-on-failure || status=1
 fi
