@@ -4,20 +4,13 @@
 #include <windows.h>
 #include <cstdio>
 #include <functional>
+#include "bench/BenchClock.h"
 #include "hw/PortIo.h"
 #include "sim/SimBoard.h"
 #include "tests/support/RecordingBus.h"
 #include "ui/VantoroDlg.h"
 
 namespace {
-
-double Seconds()
-{
-    static LARGE_INTEGER frequency = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 void CycleFigures(const char* busName, PortBus& backing)
 {

@@ -6,19 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include "framework/Framework.h"
+#include "bench/BenchClock.h"
 #include "hw/PortIo.h"
 #include "sim/SimBoard.h"
 #include "ui/VantoroDlg.h"
 
 namespace {
-
-double Seconds()
-{
-    static LARGE_INTEGER frequency = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 double ProcessCpuSeconds()
 {

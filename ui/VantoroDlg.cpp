@@ -137,26 +137,15 @@ void CVantoroDlg::OnMemPlus006() { SetMemVoltageStep(vdev::kMemCodePlus006); }
 void CVantoroDlg::OnMemPlus009() { SetMemVoltageStep(vdev::kMemCodePlus009); }
 
 // The chipset choices keep the voltage first, then tell the device.
-void CVantoroDlg::OnChipsetDefault()
+void CVantoroDlg::ChooseChipsetVoltage(int code)
 {
-    m_fChipsetVolt = vdev::kChipsetVoltByCode[vdev::kChipsetCodeDefault];
-    SetChipsetVoltageStep(vdev::kChipsetCodeDefault);
+    m_fChipsetVolt = vdev::kChipsetVoltByCode[code];
+    SetChipsetVoltageStep(code);
 }
-void CVantoroDlg::OnChipsetPlus003()
-{
-    m_fChipsetVolt = vdev::kChipsetVoltByCode[vdev::kChipsetCodePlus003];
-    SetChipsetVoltageStep(vdev::kChipsetCodePlus003);
-}
-void CVantoroDlg::OnChipsetPlus006()
-{
-    m_fChipsetVolt = vdev::kChipsetVoltByCode[vdev::kChipsetCodePlus006];
-    SetChipsetVoltageStep(vdev::kChipsetCodePlus006);
-}
-void CVantoroDlg::OnChipsetPlus009()
-{
-    m_fChipsetVolt = vdev::kChipsetVoltByCode[vdev::kChipsetCodePlus009];
-    SetChipsetVoltageStep(vdev::kChipsetCodePlus009);
-}
+void CVantoroDlg::OnChipsetDefault() { ChooseChipsetVoltage(vdev::kChipsetCodeDefault); }
+void CVantoroDlg::OnChipsetPlus003() { ChooseChipsetVoltage(vdev::kChipsetCodePlus003); }
+void CVantoroDlg::OnChipsetPlus006() { ChooseChipsetVoltage(vdev::kChipsetCodePlus006); }
+void CVantoroDlg::OnChipsetPlus009() { ChooseChipsetVoltage(vdev::kChipsetCodePlus009); }
 
 // The memory items are offered for update and left exactly as the menu defines them.
 void CVantoroDlg::OnUpdateMemDefault(CCmdUI*) {}

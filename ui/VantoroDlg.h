@@ -110,6 +110,7 @@ protected:
 private:
     void SetVoltageCodeField(int keepMask, int fieldShift, int code);
     void AddAboutToSystemMenu();
+    void ChooseChipsetVoltage(int code);
     // The application's main window (this dialog once it runs), which Show and Hide act on.
     CWnd* MainWindow();
 };
