@@ -5,8 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 arch=${1:-i686}; shift || true
 dir=$root/build/$arch
-if [ ! -f "$dir/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-$arch.cmake" \
-        -DCMAKE_BUILD_TYPE="${VANTORO_BUILD_TYPE:-Debug}" >/dev/null
-fi
+# Configured every time: a layer or test folder that appears is picked up at once.
+cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-$arch.cmake" \
+      -DCMAKE_BUILD_TYPE="${VANTORO_BUILD_TYPE:-Debug}" >/dev/null
 cmake --build "$dir" -j"$(nproc)" "$@"
