@@ -185,12 +185,8 @@ HMENU BuildPopup(const std::vector<std::wstring>& texts) {
   return popup;
 }
 
-struct Reference {
-  const char* out;
-  bool bar;
-  HWND window = nullptr;
-};
-Reference* g_reference = nullptr;
+// The output file of the reference on display.
+const char* g_referenceOut = nullptr;
 
 void EndReference() {
   EndMenu();
@@ -202,7 +198,7 @@ void CALLBACK EndHold(HWND, UINT, UINT_PTR, DWORD) { EndReference(); }
 
 // ... or as soon as the tests have looked at it: they create OUTFILE.done.
 void CALLBACK CheckDone(HWND, UINT, UINT_PTR, DWORD) {
-  if (GetFileAttributesA((std::string(g_reference->out) + ".done").c_str()) !=
+  if (GetFileAttributesA((std::string(g_referenceOut) + ".done").c_str()) !=
       INVALID_FILE_ATTRIBUTES)
     EndReference();
 }
@@ -214,7 +210,7 @@ void CALLBACK ReportMenu(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
   RECT r{};
   GetWindowRect(menu, &r);
-  WriteFile(g_reference->out, "{\"kind\":\"reference\",\"rect\":" + Rect(r) + "}\n");
+  WriteFile(g_referenceOut, "{\"kind\":\"reference\",\"rect\":" + Rect(r) + "}\n");
 }
 
 LRESULT CALLBACK ReferenceProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -224,8 +220,7 @@ LRESULT CALLBACK ReferenceProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 int ShowReference(const char* out, bool bar, int x, int y, int hold, int width,
                   const std::vector<std::wstring>& texts) {
-  Reference ref{out, bar};
-  g_reference = &ref;
+  g_referenceOut = out;
   WNDCLASSW wc{};
   wc.lpfnWndProc = ReferenceProc;
   wc.hInstance = GetModuleHandleW(nullptr);
@@ -241,32 +236,32 @@ int ShowReference(const char* out, bool bar, int x, int y, int hold, int width,
       AppendMenuW(sub, MF_STRING, 100 + i, L"x");
       AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), texts[i].c_str());
     }
-    ref.window = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE, wc.lpszClassName,
-                                 L"e2e reference",
-                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE,
-                                 x, y, width, 70, nullptr, menu, wc.hInstance, nullptr);
-    UpdateWindow(ref.window);
+    HWND window = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE, wc.lpszClassName,
+                                L"e2e reference",
+                                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE,
+                                x, y, width, 70, nullptr, menu, wc.hInstance, nullptr);
+    UpdateWindow(window);
     POINT origin{0, 0};
-    ClientToScreen(ref.window, &origin);
+    ClientToScreen(window, &origin);
     RECT r{};
-    GetWindowRect(ref.window, &r);
+    GetWindowRect(window, &r);
     char buf[160];
     std::snprintf(buf, sizeof buf, "{\"kind\":\"reference\",\"rect\":%s,\"client\":[%ld,%ld]}\n",
                   Rect(r).c_str(), origin.x, origin.y);
     WriteFile(out, buf);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
-    DestroyWindow(ref.window);
+    DestroyWindow(window);
     return 0;
   }
-  ref.window = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1,
+  HWND owner = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1,
                                nullptr, nullptr, wc.hInstance, nullptr);
   SetTimer(nullptr, 0, 50, ReportMenu);
   HMENU popup = BuildPopup(texts);
   TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_NONOTIFY | TPM_RETURNCMD, x, y, 0,
-                 ref.window, nullptr);
+                 owner, nullptr);
   DestroyMenu(popup);
-  DestroyWindow(ref.window);
+  DestroyWindow(owner);
   return 0;
 }
 

@@ -316,6 +316,8 @@ def check_picture(run, program):
             red, green, blue, alpha = pixels[py][px]
             seen = image.pixel(x, y)
             if alpha < 128:
+                # Undrawn: what the dialog's background left there, as in the bare margin
+                # left of the groups.
                 background = background or image.pixel(origin_x + 5, origin_y + 160)
                 want = background
             else:
