@@ -40,8 +40,4 @@ for a in i686 x86_64; do
     [ -f "$f" ] && printf '| executable size, %s %s.exe | %d KiB | |\n' "$a" "$p" $(( $(stat -c %s "$f") / 1024 ))
   done
 done
-if [ -z "$had_display" ]; then
-  n=$(sed 's/^://' "$VANTORO_BUILD/xvfb.display")
-  [ -f "$VANTORO_BUILD/xvfb-$n.pid" ] && kill "$(cat "$VANTORO_BUILD/xvfb-$n.pid")" 2>/dev/null || true
-  rm -f "$VANTORO_BUILD/xvfb-$n.pid" "$VANTORO_BUILD/xvfb.display"
-fi
+if [ -z "$had_display" ]; then stop_private_display; fi

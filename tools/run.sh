@@ -36,7 +36,5 @@ import -window root "$shot"
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 wineserver -k 2>/dev/null || true
-n=$(sed 's/^://' "$VANTORO_BUILD/xvfb.display")
-[ -f "$VANTORO_BUILD/xvfb-$n.pid" ] && kill "$(cat "$VANTORO_BUILD/xvfb-$n.pid")" 2>/dev/null || true
-rm -f "$VANTORO_BUILD/xvfb-$n.pid" "$VANTORO_BUILD/xvfb.display"
+stop_private_display
 echo "No display: ran $program for $seconds s on a virtual display. Screenshot: $shot"

@@ -23,11 +23,7 @@ ensure_display
 set_window_management off
 cleanup() {
   wineserver -k 2>/dev/null || true
-  if [ -z "$had_display" ] && [ -f "$VANTORO_BUILD/xvfb.display" ]; then
-    n=$(sed 's/^://' "$VANTORO_BUILD/xvfb.display")
-    [ -f "$VANTORO_BUILD/xvfb-$n.pid" ] && kill "$(cat "$VANTORO_BUILD/xvfb-$n.pid")" 2>/dev/null || true
-    rm -f "$VANTORO_BUILD/xvfb-$n.pid" "$VANTORO_BUILD/xvfb.display"
-  fi
+  if [ -z "$had_display" ]; then stop_private_display; fi
 }
 trap cleanup EXIT
 # A persistent wineserver started here, with its output away from CTest's pipes.

@@ -95,3 +95,12 @@ ensure_display() {
   DISPLAY=$(cat "$VANTORO_BUILD/xvfb.display")
   export DISPLAY
 }
+
+# Stops the private Xvfb of this build folder, if one runs.
+stop_private_display() {
+  [ -f "$VANTORO_BUILD/xvfb.display" ] || return 0
+  local n
+  n=$(sed 's/^://' "$VANTORO_BUILD/xvfb.display")
+  [ -f "$VANTORO_BUILD/xvfb-$n.pid" ] && kill "$(cat "$VANTORO_BUILD/xvfb-$n.pid")" 2>/dev/null || true
+  rm -f "$VANTORO_BUILD/xvfb-$n.pid" "$VANTORO_BUILD/xvfb.display"
+}
