@@ -59,6 +59,10 @@ void DriverBus::Unload()
     if (m_library != nullptr && !m_granted) {
         FreeLibrary(m_library);
         m_library = nullptr;
+        m_loadedPath.clear();
+        m_initialize = nullptr;
+        m_getPortVal = nullptr;
+        m_setPortVal = nullptr;
     }
 }
 
@@ -70,8 +74,6 @@ bool DriverBus::Grant()
         Unload();
         return false;
     }
-    if (m_initialize == nullptr)
-        return false;
     // Only the low byte of the library's BOOL counts.
     m_granted = (m_initialize() & 0xFF) != 0;
     return m_granted;

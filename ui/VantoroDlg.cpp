@@ -86,7 +86,7 @@ BOOL CVantoroDlg::OnInitDialog()
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
 
-    if ((InitializeWinIo() & 0xFF) == 0) {
+    if (!InitializeWinIo()) {
         AfxMessageBox(kPortAccessFailedText, MB_OK);
         return FALSE;  // runs on with frozen readings, no tray icon and no timer
     }
