@@ -12,8 +12,6 @@ void InstallPortBus(PortBus* bus)
     g_granted = false;
 }
 
-PortBus* InstalledPortBus() { return g_bus; }
-
 BOOL InitializeWinIo()
 {
     g_granted = g_bus != nullptr && g_bus->Grant();

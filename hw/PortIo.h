@@ -10,7 +10,6 @@
 // Installs the bus of this executable (the driver bus, the simulated board, or a test
 // double) and forgets any earlier grant. Call once at start-up, before InitializeWinIo.
 void InstallPortBus(PortBus* bus);
-PortBus* InstalledPortBus();
 
 // Asks the installed bus for port access; TRUE when granted.
 BOOL InitializeWinIo();

@@ -14,12 +14,11 @@ public:
     // Tests pass a virtual clock; the simulated-board program passes the real one.
     explicit SimBoard(SimClock& clock, std::uint32_t seed = 410420);
 
-    bool Grant() override { return m_grant; }
+    bool Grant() override { return true; }
     std::uint8_t In(std::uint16_t port) override;
     void Out(std::uint16_t port, std::uint8_t value) override;
     void Wait(unsigned milliseconds) override;
 
-    void RefuseGrant() { m_grant = false; }
     SimSensorChip& Sensor() { return m_sensor; }
     SimSmbusHost& Smbus() { return m_smbus; }
     SimVoltageDevice& VoltageDevice() { return m_device; }
@@ -35,5 +34,4 @@ private:
     SimVoltageDevice m_device;
     SimSensorChip m_sensor;
     SimSmbusHost m_smbus;
-    bool m_grant = true;
 };

@@ -21,14 +21,13 @@ public:
     void Pin(int bank, std::uint8_t reg, std::uint8_t value);
     std::uint8_t BankSelect() const { return m_bankSelect; }
 
-    // Register bytes as the live model gives them now.
-    std::uint8_t LiveRegister(int bank, std::uint8_t reg);
-
     // Divisor setting of the simulated fans: system fan /4, CPU fan /2.
     static constexpr std::uint8_t kFanDivisorBits = 0x90;
     static constexpr std::uint8_t kFanDivisorExtra = 0x00;
 
 private:
+    // Register bytes as the live model gives them now.
+    std::uint8_t LiveRegister(int bank, std::uint8_t reg);
     int Jitter(int spread);
     double Drift(double periodMs, double phase) const;
 
