@@ -1,7 +1,8 @@
 // CWinApp, the entry point and the help key.
 #include "framework/WinApp.h"
 
-#include <cstring>
+#include <string>
+#include <vector>
 
 #include "framework/Debug.h"
 #include "framework/FrameworkIds.h"
@@ -24,11 +25,18 @@ AfxHelpHook g_helpHook = DefaultHelp;
 
 CString AfxAppNameFromPath(const char* path) {
   if (!path) return CString();
+  // Walk by characters of the ANSI code page: a double-byte character's trail byte may
+  // be 0x5C, the backslash, and must not count as a separator.
   const char* name = path;
-  for (const char* p = path; *p; ++p) {
-    if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+  const char* dot = nullptr;
+  for (const char* p = path; *p; p = ::CharNextA(p)) {
+    if (*p == '\\' || *p == '/' || *p == ':') {
+      name = p + 1;
+      dot = nullptr;
+    } else if (*p == '.') {
+      dot = p;
+    }
   }
-  const char* dot = std::strrchr(name, '.');
   CString result;
   if (dot && dot != name) {
     for (const char* p = name; p != dot; ++p) result += *p;
@@ -38,12 +46,29 @@ CString AfxAppNameFromPath(const char* path) {
   return result;
 }
 
+CString AfxModuleAppName() {
+  // The module path in wide characters, whatever its length, then in the program's
+  // code page: characters that the code page lacks become '?', never separators.
+  std::vector<wchar_t> wide(MAX_PATH);
+  DWORD n = 0;
+  for (;;) {
+    n = ::GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
+    if (n < wide.size() || wide.size() >= 32768) break;
+    wide.resize(wide.size() * 2);
+  }
+  if (n == 0 || n >= wide.size()) return CString();
+  const int bytes = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), nullptr, 0,
+                                          nullptr, nullptr);
+  std::string ansi(static_cast<size_t>(bytes), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), &ansi[0], bytes, nullptr,
+                        nullptr);
+  return AfxAppNameFromPath(ansi.c_str());
+}
+
 CWinApp::CWinApp() : m_hInstance(::GetModuleHandleA(nullptr)) {
   FW_ASSERT(g_app == nullptr);  // one application object per program
   if (!g_app) g_app = this;
-  char path[MAX_PATH] = {};
-  ::GetModuleFileNameA(nullptr, path, MAX_PATH - 1);
-  CString name = AfxAppNameFromPath(path);
+  CString name = AfxModuleAppName();
   lstrcpynA(m_appName, name, MAX_PATH);
   m_pszAppName = m_appName;
 }

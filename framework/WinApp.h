@@ -67,6 +67,8 @@ BOOL AfxPreTranslateHelpKey(const MSG* pMsg);
 
 // The name of a program file without directories and extension ("C:\a\b.c.exe" → "b.c").
 CString AfxAppNameFromPath(const char* path);
+// The running program's file name without folder and extension, in the ANSI code page.
+CString AfxModuleAppName();
 
 // What CWinApp::OnHelp does. Installs a hook and returns the previous one; nullptr restores
 // the default, which does nothing visible.

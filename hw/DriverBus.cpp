@@ -1,56 +1,105 @@
 #include "hw/DriverBus.h"
+#include <vector>
 
 namespace {
 // Library names in the order they are tried.
-const char* const kLibraryNames[] = {"WinIo32.dll", "WinIo.dll"};
+const wchar_t* const kLibraryNames[] = {L"WinIo32.dll", L"WinIo.dll"};
+
+// The longest path the wide file functions take, in characters.
+constexpr DWORD kLongestPath = 32768;
 
 template <typename Fn>
 Fn Export(HMODULE module, const char* name)
 {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// A path longer than the classic limit only loads in its extended form.
+std::wstring ForLoading(const std::wstring& path)
+{
+    if (path.size() < MAX_PATH || path.compare(0, 4, L"\\\\?\\") == 0)
+        return path;
+    if (path.compare(0, 2, L"\\\\") == 0)
+        return L"\\\\?\\UNC\\" + path.substr(2);
+    return L"\\\\?\\" + path;
+}
 }
 
-DriverBus::DriverBus(std::string folder)
+DriverBus::DriverBus(std::wstring folder)
     : m_folder(folder.empty() ? ExecutableFolder() : std::move(folder))
 {
 }
 
 DriverBus::~DriverBus() { Unload(); }
 
-std::string DriverBus::ExecutableFolder()
+std::wstring DriverBus::ExecutableFolder()
 {
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
-        return std::string();
-    std::string folder(path, n);
-    std::string::size_type slash = folder.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : folder.substr(0, slash);
+    std::vector<wchar_t> path(MAX_PATH);
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0)
+            return std::wstring();
+        if (n < path.size()) {
+            std::wstring full(path.data(), n);
+            std::wstring::size_type slash = full.find_last_of(L"\\/");
+            return slash == std::wstring::npos ? std::wstring() : full.substr(0, slash);
+        }
+        if (path.size() >= kLongestPath)
+            return std::wstring();
+        path.resize(path.size() * 2);
+    }
+}
+
+bool DriverBus::IsFullPath(const std::wstring& folder)
+{
+    const bool drive = folder.size() >= 3 && folder[1] == L':' && IsSeparator(folder[2]) &&
+                       ((folder[0] >= L'A' && folder[0] <= L'Z') || (folder[0] >= L'a' && folder[0] <= L'z'));
+    // "\\server\share" or "\\?\...": two backslashes and a name after them.
+    const bool network = folder.size() >= 3 && IsSeparator(folder[0]) && IsSeparator(folder[1]) &&
+                         !IsSeparator(folder[2]);
+    return drive || network;
 }
 
 bool DriverBus::Load()
 {
-    // Only an absolute folder is searched: a relative one would bring the current
-    // directory back into play.
-    if (m_folder.size() < 3 || m_folder[1] != ':' || (m_folder[2] != '\\' && m_folder[2] != '/'))
+    if (!IsFullPath(m_folder))
         return false;
-    for (const char* name : kLibraryNames) {
-        std::string path = m_folder + "\\" + name;
-        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-            continue;
-        // The full path names the file; the altered search path makes the library's
-        // own dependencies resolve from its folder rather than the current directory.
-        m_library = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-        if (m_library == nullptr)
-            return false;
-        m_loadedPath = path;
-        m_initialize = Export<InitializeFn>(m_library, "InitializeWinIo");
-        m_getPortVal = Export<GetPortValFn>(m_library, "GetPortVal");
-        m_setPortVal = Export<SetPortValFn>(m_library, "SetPortVal");
-        return m_initialize && m_getPortVal && m_setPortVal;
+    std::wstring folder = m_folder;
+    while (folder.size() > 3 && IsSeparator(folder.back()))
+        folder.pop_back();
+    if (!IsSeparator(folder.back()))
+        folder += L'\\';
+    for (const wchar_t* name : kLibraryNames) {
+        if (LoadFrom(folder + name))
+            return true;
     }
     return false;
+}
+
+bool DriverBus::LoadFrom(const std::wstring& path)
+{
+    if (GetFileAttributesW(ForLoading(path).c_str()) == INVALID_FILE_ATTRIBUTES)
+        return false;
+    // The full path names the file; the altered search path makes the library's own
+    // dependencies resolve from its folder rather than the current directory.
+    HMODULE library = LoadLibraryExW(ForLoading(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (library == nullptr)
+        return false;  // damaged, or built for the other architecture
+    InitializeFn initialize = Export<InitializeFn>(library, "InitializeWinIo");
+    GetPortValFn getPortVal = Export<GetPortValFn>(library, "GetPortVal");
+    SetPortValFn setPortVal = Export<SetPortValFn>(library, "SetPortVal");
+    if (!initialize || !getPortVal || !setPortVal) {
+        FreeLibrary(library);
+        return false;
+    }
+    m_library = library;
+    m_loadedPath = path;
+    m_initialize = initialize;
+    m_getPortVal = getPortVal;
+    m_setPortVal = setPortVal;
+    return true;
 }
 
 void DriverBus::Unload()
@@ -70,10 +119,8 @@ bool DriverBus::Grant()
 {
     if (m_granted)
         return true;
-    if (m_library == nullptr && !Load()) {
-        Unload();
+    if (m_library == nullptr && !Load())
         return false;
-    }
     // Only the low byte of the library's BOOL counts.
     m_granted = (m_initialize() & 0xFF) != 0;
     return m_granted;

@@ -1,7 +1,10 @@
 // The port bus of the shipped program: a WinIo-compatible port-driver library,
 // WinIo32.dll or else WinIo.dll, loaded by full path from one folder (by default the
 // folder of the running executable; never the current directory or the search path).
-// A missing library, a missing export or a false initialisation refuses the grant.
+// Paths are wide-character throughout, so a folder whose name the ANSI code page cannot
+// spell, or whose double-byte characters hold a backslash byte, is found as it is.
+// A library that is missing or does not load, or lacks an export, gives way to the next
+// name; none usable, or a false initialisation, refuses the grant.
 #pragma once
 #include <windows.h>
 #include <string>
@@ -10,7 +13,7 @@
 class DriverBus : public PortBus {
 public:
     // folder: where the library must be; empty means the executable's own folder.
-    explicit DriverBus(std::string folder = std::string());
+    explicit DriverBus(std::wstring folder = std::wstring());
     ~DriverBus() override;
     DriverBus(const DriverBus&) = delete;
     DriverBus& operator=(const DriverBus&) = delete;
@@ -21,9 +24,15 @@ public:
     void Wait(unsigned milliseconds) override;
 
     // The full path of the library that was loaded, empty when none was.
-    const std::string& LoadedLibrary() const { return m_loadedPath; }
+    const std::wstring& LoadedLibrary() const { return m_loadedPath; }
+    // The folder the library is looked for in.
+    const std::wstring& Folder() const { return m_folder; }
 
-    static std::string ExecutableFolder();
+    // The running executable's folder, without a trailing backslash; empty if unknown.
+    static std::wstring ExecutableFolder();
+    // A drive path ("C:\..."), a network path ("\\server\share\...") or an extended
+    // path ("\\?\..."); anything else would bring the current directory into play.
+    static bool IsFullPath(const std::wstring& folder);
 
 private:
     // The driver library's exports (stdcall, undecorated names).
@@ -34,10 +43,11 @@ private:
     static constexpr BYTE kByteAccess = 1;  // every access is one byte wide
 
     bool Load();
+    bool LoadFrom(const std::wstring& path);
     void Unload();
 
-    std::string m_folder;
-    std::string m_loadedPath;
+    std::wstring m_folder;
+    std::wstring m_loadedPath;
     HMODULE m_library = nullptr;
     InitializeFn m_initialize = nullptr;
     GetPortValFn m_getPortVal = nullptr;

@@ -43,15 +43,18 @@ if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
 fi
 # Some kernels (virtual machines built without 32-bit emulation) cannot run 32-bit
 # programs, Wine's 32-bit loader among them. There the loader goes through qemu's user
-# emulation, and the test suite runs the 64-bit build (see tools/wine-env.sh).
-if ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+# emulation, and the test suite runs the 64-bit build (see test_arch in
+# tools/wine-env.sh). The registration is the kernel's: a chroot may see it work without
+# binfmt_misc mounted, so what counts is whether a 32-bit program runs.
+if ! python3 "$(dirname "$0")/kernel_runs_32bit.py" && ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
   if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
-    need_root mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+    need_root mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc || true
   fi
-  if [ ! -e /proc/sys/fs/binfmt_misc/qemu-i386 ]; then
+  if [ -e /proc/sys/fs/binfmt_misc/register ] && [ ! -e /proc/sys/fs/binfmt_misc/qemu-i386 ]; then
     echo "setup: this kernel runs no 32-bit code; registering qemu-i386 for it"
     printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386:OC' \
       | need_root tee /proc/sys/fs/binfmt_misc/register >/dev/null
   fi
+  /lib/ld-linux.so.2 --version >/dev/null 2>&1 || { echo "setup: 32-bit programs still do not run" >&2; exit 1; }
 fi
 echo "setup: machine ready"

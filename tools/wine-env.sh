@@ -14,12 +14,14 @@ export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 
 # The architecture the tests run as: the shipped 32-bit build where this kernel runs
 # 32-bit code itself, the 64-bit build of the same sources where it cannot (32-bit code
-# then goes through an emulator, far too slow for a whole suite).
+# then goes through an emulator, far too slow for a whole suite). Decided by asking the
+# kernel, not by what binfmt_misc shows: a chroot may not mount it although the
+# kernel's emulator registration still applies.
 test_arch() {
-  if [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ] && grep -q '^enabled' /proc/sys/fs/binfmt_misc/qemu-i386; then
-    echo x86_64
-  else
+  if python3 "$VANTORO_ROOT/tools/kernel_runs_32bit.py"; then
     echo i686
+  else
+    echo x86_64
   fi
 }
 

@@ -28,6 +28,10 @@ TEST(AppTest, AppNameDropsDirectoriesAndTheExtension) {
       {"Z:/unix/style/tool.EXE", "tool"},
       {"C:noext", "noext"},
       {"C:\\dir\\.hidden", ".hidden"},
+      // Code page 936 characters whose trail byte is 0x5C, the backslash.
+      {"C:\\淺\\禱.exe", "禱"},
+      {"C:\\工具\\籠淺.exe", "籠淺"},
+      {"\\\\server\\share\\禱\\Vantoro.exe", "Vantoro"},
   };
   for (const auto& c : cases) EXPECT_STREQ(c.name, AfxAppNameFromPath(c.path)) << c.path;
 }

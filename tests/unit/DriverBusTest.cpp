@@ -1,5 +1,7 @@
-// The driver bus against the test's stand-in library: where it loads from, how a
-// missing library, export or initialisation refuses the grant, and byte-wide access.
+// The driver bus against the test's stand-in libraries: where it loads from, which
+// library it settles on, how a missing library, export or initialisation refuses the
+// grant, byte-wide access, and the program finding its library beside it in folders
+// whose names the ANSI code page cannot spell or splits badly.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <string>
@@ -9,70 +11,94 @@
 namespace {
 
 // Folders beside the test executable (see tests/unit/CMakeLists.txt).
-std::string Folder(const char* name) { return DriverBus::ExecutableFolder() + "\\fakewinio\\" + name; }
+std::wstring Folder(const wchar_t* name) { return DriverBus::ExecutableFolder() + L"\\fakewinio\\" + name; }
+
+std::string Narrow(const std::wstring& text)
+{
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], size, nullptr, nullptr);
+    return out;
+}
 
 template <typename Fn>
-Fn Control(const std::string& library, const char* name)
+Fn Control(const std::wstring& library, const char* name)
 {
-    HMODULE module = GetModuleHandleA(library.c_str());
+    HMODULE module = GetModuleHandleW(library.c_str());
     return module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
 }
 
 class CurrentDirectory {
 public:
-    explicit CurrentDirectory(const std::string& folder)
+    explicit CurrentDirectory(const std::wstring& folder)
     {
-        GetCurrentDirectoryA(MAX_PATH, m_saved);
-        SetCurrentDirectoryA(folder.c_str());
+        GetCurrentDirectoryW(MAX_PATH, m_saved);
+        SetCurrentDirectoryW(folder.c_str());
     }
-    ~CurrentDirectory() { SetCurrentDirectoryA(m_saved); }
+    ~CurrentDirectory() { SetCurrentDirectoryW(m_saved); }
 
 private:
-    char m_saved[MAX_PATH];
+    wchar_t m_saved[MAX_PATH];
 };
 
-TEST(DriverBus, LoadsWinIo32FromItsFolderAndGrantsAccess)
+// Which library a folder's contents settle on; empty when the grant is refused.
+struct LibraryCase {
+    const wchar_t* folder;
+    const wchar_t* loaded;
+    const char* holds;
+};
+const LibraryCase kLibraryCases[] = {
+    {L"full", L"WinIo32.dll", "WinIo32.dll"},
+    {L"fallback", L"WinIo.dll", "WinIo.dll only"},
+    {L"damaged", L"WinIo.dll", "a WinIo32.dll that is no library, and WinIo.dll"},
+    {L"partial-next", L"WinIo.dll", "a WinIo32.dll without SetPortVal, and WinIo.dll"},
+    {L"partial", L"", "a WinIo32.dll without SetPortVal only"},
+    {L"empty", L"", "nothing"},
+};
+
+TEST(DriverBus, SettlesOnTheFirstUsableLibraryOfItsFolder)
 {
-    DriverBus bus(Folder("full"));
-    ASSERT_TRUE(bus.Grant());
-    EXPECT_EQ(Folder("full") + "\\WinIo32.dll", bus.LoadedLibrary());
+    for (const LibraryCase& c : kLibraryCases) {
+        DriverBus bus(Folder(c.folder));
+        const bool granted = bus.Grant();
+        const std::wstring expected = *c.loaded ? Folder(c.folder) + L"\\" + c.loaded : L"";
+        EXPECT_EQ(*c.loaded != L'\0', granted) << "folder holding " << c.holds;
+        EXPECT_EQ(Narrow(expected), Narrow(bus.LoadedLibrary())) << "folder holding " << c.holds;
+    }
 }
 
-TEST(DriverBus, FallsBackToWinIoDll)
+TEST(DriverBus, NeverLoadsFromTheCurrentDirectory)
 {
-    DriverBus bus(Folder("fallback"));
-    ASSERT_TRUE(bus.Grant());
-    EXPECT_EQ(Folder("fallback") + "\\WinIo.dll", bus.LoadedLibrary());
-}
-
-TEST(DriverBus, RefusesWhenTheLibraryIsMissingEvenIfTheCurrentDirectoryHasOne)
-{
-    CurrentDirectory cwd(Folder("cwd"));
-    DriverBus inEmptyFolder(Folder("empty"));
+    CurrentDirectory cwd(Folder(L"cwd"));
+    DriverBus inEmptyFolder(Folder(L"empty"));
     EXPECT_FALSE(inEmptyFolder.Grant());
     DriverBus inExecutableFolder;  // the test executable's folder holds no library
     EXPECT_FALSE(inExecutableFolder.Grant());
-    EXPECT_EQ(nullptr, GetModuleHandleA((Folder("cwd") + "\\WinIo32.dll").c_str()))
+    EXPECT_EQ(nullptr, GetModuleHandleW((Folder(L"cwd") + L"\\WinIo32.dll").c_str()))
         << "the library in the current directory was loaded";
 }
 
-TEST(DriverBus, RefusesARelativeFolder)
+TEST(DriverBus, TakesOnlyFullPathsAsItsFolder)
 {
-    CurrentDirectory cwd(DriverBus::ExecutableFolder());
-    DriverBus bus("fakewinio\\full");
-    EXPECT_FALSE(bus.Grant());
-}
+    const std::pair<const wchar_t*, bool> cases[] = {
+        {L"C:\\Program Files\\Vantoro", true},     {L"z:/vantoro", true},
+        {L"\\\\server\\share\\Vantoro", true},     {L"\\\\?\\C:\\Vantoro", true},
+        {L"fakewinio\\full", false},               {L"C:Vantoro", false},
+        {L"\\Vantoro", false},                     {L"\\\\\\Vantoro", false},
+        {L"", false},                              {L"1:\\Vantoro", false},
+    };
+    for (auto [folder, full] : cases)
+        EXPECT_EQ(full, DriverBus::IsFullPath(folder)) << Narrow(folder);
 
-TEST(DriverBus, RefusesWhenAnExportIsMissing)
-{
-    DriverBus bus(Folder("partial"));
-    EXPECT_FALSE(bus.Grant());
+    CurrentDirectory cwd(DriverBus::ExecutableFolder());
+    DriverBus relative(L"fakewinio\\full");
+    EXPECT_FALSE(relative.Grant()) << "a relative folder resolved against the current directory";
 }
 
 TEST(DriverBus, RefusesWhenInitialisationFailsAndTestsOnlyTheLowByte)
 {
-    const std::string library = Folder("refusing") + "\\WinIo32.dll";
-    HMODULE pinned = LoadLibraryA(library.c_str());  // keeps the library and its settings loaded
+    const std::wstring library = Folder(L"refusing") + L"\\WinIo32.dll";
+    HMODULE pinned = LoadLibraryW(library.c_str());  // keeps the library and its settings loaded
     ASSERT_NE(nullptr, pinned);
     auto setInit = Control<void (*)(BOOL)>(library, "FakeWinIoSetInitResult");
     ASSERT_NE(nullptr, setInit);
@@ -80,7 +106,7 @@ TEST(DriverBus, RefusesWhenInitialisationFailsAndTestsOnlyTheLowByte)
     const std::pair<BOOL, bool> results[] = {{FALSE, false}, {0x100, false}, {1, true}, {0x1FF, true}};
     for (auto [result, granted] : results) {
         setInit(result);
-        DriverBus bus(Folder("refusing"));
+        DriverBus bus(Folder(L"refusing"));
         EXPECT_EQ(granted, bus.Grant()) << "InitializeWinIo returned " << result;
     }
     FreeLibrary(pinned);
@@ -88,9 +114,9 @@ TEST(DriverBus, RefusesWhenInitialisationFailsAndTestsOnlyTheLowByte)
 
 TEST(DriverBus, EveryAccessIsOneByteWideThroughTheExports)
 {
-    DriverBus bus(Folder("full"));
+    DriverBus bus(Folder(L"full"));
     ASSERT_TRUE(bus.Grant());
-    const std::string library = bus.LoadedLibrary();
+    const std::wstring library = bus.LoadedLibrary();
     auto port = Control<BYTE (*)(WORD)>(library, "FakeWinIoPort");
     auto setPort = Control<void (*)(WORD, BYTE)>(library, "FakeWinIoSetPort");
     auto wide = Control<LONG (*)()>(library, "FakeWinIoWideAccesses");
@@ -108,7 +134,7 @@ TEST(DriverBus, EveryAccessIsOneByteWideThroughTheExports)
 
 TEST(DriverBus, ThroughThePortLayerNothingMovesBeforeTheGrant)
 {
-    DriverBus bus(Folder("full"));
+    DriverBus bus(Folder(L"full"));
     InstallPortBus(&bus);
     WritePort(0x1C42, 0x9C);  // before the grant: nothing may reach the library
     EXPECT_EQ(0xFF, ReadPort(0x1C44));
@@ -119,6 +145,101 @@ TEST(DriverBus, ThroughThePortLayerNothingMovesBeforeTheGrant)
     WritePort(0x1C42, 0x19C);
     EXPECT_EQ(0x9C, port(0x1C42));
     InstallPortBus(nullptr);
+}
+
+// ---------------------------------------------------------------- awkward folders
+
+// The extended form of a path, which the file functions take beyond the classic limit.
+std::wstring Extended(const std::wstring& path) { return L"\\\\?\\" + path; }
+
+void MakeFolders(const std::wstring& path)
+{
+    for (std::wstring::size_type at = path.find(L'\\', 3); ; at = path.find(L'\\', at + 1)) {
+        CreateDirectoryW(Extended(path.substr(0, at)).c_str(), nullptr);
+        if (at == std::wstring::npos)
+            break;
+    }
+}
+
+std::string ReadFileUtf8(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::string();
+    char buffer[4096];
+    DWORD read = 0;
+    ReadFile(file, buffer, sizeof buffer, &read, nullptr);
+    CloseHandle(file);
+    return std::string(buffer, read);
+}
+
+// Runs the probe program as `exe` in `folder`, beside a copy of the stand-in library,
+// and returns what it reported (see tests/unit/DriverProbe.cpp).
+std::string RunProbeIn(const std::wstring& folder, const std::wstring& exe)
+{
+    const std::wstring here = DriverBus::ExecutableFolder();
+    MakeFolders(folder);
+    const std::wstring program = folder + L"\\" + exe;
+    if (!CopyFileW((here + L"\\driver_probe.exe").c_str(), Extended(program).c_str(), FALSE) ||
+        !CopyFileW(Extended(Folder(L"full") + L"\\WinIo32.dll").c_str(), Extended(folder + L"\\WinIo32.dll").c_str(), FALSE))
+        return "copy failed, error " + std::to_string(GetLastError());
+    const std::wstring report = here + L"\\probe-report.txt";
+    DeleteFileW(report.c_str());
+    std::wstring commandLine = L"\"" + program + L"\" \"" + report + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, here.c_str(),
+                        &startup, &process))
+        return "start failed, error " + std::to_string(GetLastError());
+    const DWORD waited = WaitForSingleObject(process.hProcess, 120000);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (waited != WAIT_OBJECT_0)
+        return "the probe did not end in 120 s";
+    if (code != 0)
+        return "the probe ended with " + std::to_string(code);
+    return ReadFileUtf8(report);
+}
+
+struct PlacementCase {
+    const wchar_t* folder;  // below the test's own folder
+    const wchar_t* exe;
+    const wchar_t* appName;  // as the program's code page spells it
+};
+const PlacementCase kPlacements[] = {
+    {L"placed\\한국어 폴더", L"Vantoro.exe", L"Vantoro"},
+    {L"placed\\โฟลเดอร์ไทย", L"Vantoro.exe", L"Vantoro"},
+    {L"placed\\\U0001F600 tools", L"Vantoro.exe", L"Vantoro"},
+    // Code page 936 spells each of these with 0x5C, the backslash, as its trail byte.
+    {L"placed\\淺禱籠", L"籠.exe", L"籠"},
+    {L"placed\\工具淺", L"淺禱.exe", L"淺禱"},
+};
+
+TEST(DriverBus, TheProgramFindsItsLibraryBesideItInAnyFolder)
+{
+    for (const PlacementCase& c : kPlacements) {
+        const std::wstring folder = DriverBus::ExecutableFolder() + L"\\" + c.folder;
+        const std::string expected = "granted=1\nlibrary=" + Narrow(folder + L"\\WinIo32.dll") + "\napp=" +
+                                     Narrow(c.appName) + "\n";
+        EXPECT_EQ(expected, RunProbeIn(folder, c.exe)) << "program " << Narrow(c.exe) << " in " << Narrow(c.folder);
+    }
+}
+
+TEST(DriverBus, LoadsFromAFolderBeyondTheClassicPathLimit)
+{
+    std::wstring folder = DriverBus::ExecutableFolder() + L"\\placed\\long";
+    while (folder.size() < 2 * MAX_PATH)
+        folder += L"\\a-folder-with-a-long-name-of-its-own";
+    MakeFolders(folder);
+    ASSERT_TRUE(CopyFileW(Extended(Folder(L"full") + L"\\WinIo32.dll").c_str(),
+                          Extended(folder + L"\\WinIo32.dll").c_str(), FALSE))
+        << "error " << GetLastError();
+    DriverBus bus(folder);
+    EXPECT_TRUE(bus.Grant()) << "folder of " << folder.size() << " characters";
+    EXPECT_EQ(Narrow(folder + L"\\WinIo32.dll"), Narrow(bus.LoadedLibrary()));
 }
 
 } // namespace

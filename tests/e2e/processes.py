@@ -1,0 +1,137 @@
+"""The processes of one scenario: started under Wine with a token of their own, found
+again by that token, and ended by process id.
+
+Every process a scenario starts carries the token in its environment, which Wine hands on
+to the processes it starts for it (the desktop's explorer and the program); the scenario
+ends exactly those. When a scenario's process is the first of the prefix, Wine's own
+server and services inherit the token too; they are the prefix's, not the scenario's, and
+are left alone (they end by themselves once the prefix is idle).
+"""
+import os
+import signal
+import subprocess
+import time
+
+from checks import check
+from desktop_names import DESKTOP
+
+
+def _proc_state(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+    except (OSError, IndexError):
+        return None
+
+
+def alive(pid):
+    """A process that exists and is not a zombie (Wine's processes are reparented to
+    init, which need not reap them)."""
+    state = _proc_state(pid)
+    return state is not None and state != "Z"
+
+
+def _environ(pid):
+    try:
+        with open("/proc/%d/environ" % pid, "rb") as f:
+            return f.read().split(b"\0")
+    except OSError:
+        return []
+
+
+def _pids_with(token):
+    needle = ("VANTORO_E2E_TOKEN=%s" % token).encode()
+    return [int(e) for e in os.listdir("/proc") if e.isdigit() and needle in _environ(int(e))]
+
+
+def _cmdline(pid):
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            return f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
+    except OSError:
+        return ""
+
+
+def _program_file(pid):
+    first = _cmdline(pid).split(" ", 1)[0]
+    return first.replace("\\", "/").rsplit("/", 1)[-1].lower()
+
+
+class Processes:
+    """The processes one scenario started, found by its token: the start of the desktop,
+    the desktop's explorer, the programs and our inspector."""
+
+    PROGRAMS = ("start.exe", "vantorosim.exe", "vantoro.exe", "e2e_inspect.exe")
+
+    _count = 0
+
+    def __init__(self, log_dir):
+        Processes._count += 1
+        self.token = "%d-%d" % (os.getpid(), Processes._count)
+        self.log_dir = log_dir
+        self.popens = []
+
+    def env(self):
+        env = dict(os.environ)
+        env["VANTORO_E2E_TOKEN"] = self.token
+        return env
+
+    def spawn(self, argv, log_name):
+        log = open(os.path.join(self.log_dir, log_name), "ab")
+        p = subprocess.Popen(argv, env=self.env(), stdin=subprocess.DEVNULL, stdout=log,
+                             stderr=subprocess.STDOUT)
+        log.close()
+        self.popens.append(p)
+        return p
+
+    @staticmethod
+    def _ours(pid):
+        name = _program_file(pid)
+        return name in Processes.PROGRAMS or (name == "explorer.exe" and "/desktop=%s," % DESKTOP in _cmdline(pid))
+
+    def pids(self):
+        return [pid for pid in _pids_with(self.token) if alive(pid) and self._ours(pid)]
+
+    def named(self, exe_name):
+        """Our live processes of the given program file."""
+        return [pid for pid in self.pids() if _program_file(pid) == exe_name.lower()]
+
+    @classmethod
+    def leftovers(cls):
+        """Processes that an earlier run of these tests in this prefix left behind (one
+        stopped from outside, say by a test timeout, before it could clean up)."""
+        prefix = ("WINEPREFIX=%s" % os.environ.get("WINEPREFIX", "")).encode()
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            env = _environ(int(entry))
+            tokens = [v for v in env if v.startswith(b"VANTORO_E2E_TOKEN=")]
+            if tokens and prefix in env and alive(int(entry)) and cls._ours(int(entry)):
+                found.append(int(entry))
+        return found
+
+    def end_all(self):
+        """Ends every process of this scenario: politely, then for good."""
+        end(self.pids)
+        for p in self.popens:
+            try:
+                p.wait(timeout=1)
+            except subprocess.TimeoutExpired:
+                pass
+        left = self.pids()
+        check(not left, "processes still running after cleanup: %s" % left)
+
+
+def end(list_pids):
+    """Ends the processes that list_pids() names: politely, then for good."""
+    for sig, grace in ((signal.SIGTERM, 3.0), (signal.SIGKILL, 3.0)):
+        pids = list_pids()
+        for pid in pids:
+            try:
+                os.kill(pid, sig)
+            except OSError:
+                pass
+        deadline = time.monotonic() + grace
+        while list_pids() and time.monotonic() < deadline:
+            time.sleep(0.05)
