@@ -34,6 +34,8 @@ class CCmdTarget {
   static const fw::MessageMap* GetThisMessageMap();
   virtual const fw::MessageMap* GetMessageMap() const { return GetThisMessageMap(); }
 
-  // The first row for message (and, for WM_COMMAND, code and id) in the table chain.
-  const fw::MsgMapEntry* FindEntry(UINT message, int code, UINT id) const;
+  // The first row for message (and, for WM_COMMAND, code and id) in the table chain, or
+  // the first one behind row `after`.
+  const fw::MsgMapEntry* FindEntry(UINT message, int code, UINT id,
+                                   const fw::MsgMapEntry* after = nullptr) const;
 };

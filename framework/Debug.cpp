@@ -1,5 +1,6 @@
 // Default assertion report and its replaceable hook.
 #include "framework/Debug.h"
+#include "framework/Hook.h"
 
 #include "framework/WinApp.h"
 
@@ -13,14 +14,12 @@ void DefaultAssertReport(const char* module, int line) {
                 MB_OK | MB_ICONHAND | MB_TASKMODAL | MB_SETFOREGROUND);
 }
 
-AfxAssertHook g_assertHook = DefaultAssertReport;
+fw::Hook<AfxAssertHook> g_assertHook(DefaultAssertReport);
 
 }  // namespace
 
 AfxAssertHook AfxSetAssertHook(AfxAssertHook hook) {
-  AfxAssertHook previous = g_assertHook;
-  g_assertHook = hook ? hook : DefaultAssertReport;
-  return previous;
+  return g_assertHook.Set(hook);
 }
 
 void AfxAssertFailed(const char* module, int line) {

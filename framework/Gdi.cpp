@@ -4,19 +4,30 @@
 #include "framework/FrameworkState.h"
 #include "framework/Wnd.h"
 
-CDC* CDC::FromHandle(HDC hDC) { return fw::detail::State().deviceContexts.FromHandle(hDC); }
+namespace {
 
-BOOL CDC::Attach(HDC hDC) {
-  if (m_hDC || !hDC) return FALSE;
-  m_hDC = hDC;
+// A wrapper takes a handle only while it holds none, and gives it up on Detach.
+template <class Handle>
+BOOL AttachHandle(Handle& held, Handle handle) {
+  if (held || !handle) return FALSE;
+  held = handle;
   return TRUE;
 }
 
-HDC CDC::Detach() {
-  HDC hDC = m_hDC;
-  m_hDC = nullptr;
-  return hDC;
+template <class Handle>
+Handle DetachHandle(Handle& held) {
+  Handle handle = held;
+  held = nullptr;
+  return handle;
 }
+
+}  // namespace
+
+CDC* CDC::FromHandle(HDC hDC) { return fw::detail::State().deviceContexts.FromHandle(hDC); }
+
+BOOL CDC::Attach(HDC hDC) { return AttachHandle(m_hDC, hDC); }
+
+HDC CDC::Detach() { return DetachHandle(m_hDC); }
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF crColor) { return ::SetPixel(m_hDC, x, y, crColor); }
 
@@ -33,17 +44,9 @@ CPaintDC::~CPaintDC() {
 
 CGdiObject::~CGdiObject() { DeleteObject(); }
 
-BOOL CGdiObject::Attach(HGDIOBJ hObject) {
-  if (m_hObject || !hObject) return FALSE;
-  m_hObject = hObject;
-  return TRUE;
-}
+BOOL CGdiObject::Attach(HGDIOBJ hObject) { return AttachHandle(m_hObject, hObject); }
 
-HGDIOBJ CGdiObject::Detach() {
-  HGDIOBJ hObject = m_hObject;
-  m_hObject = nullptr;
-  return hObject;
-}
+HGDIOBJ CGdiObject::Detach() { return DetachHandle(m_hObject); }
 
 BOOL CGdiObject::DeleteObject() {
   if (!m_hObject) return FALSE;

@@ -1,5 +1,6 @@
 // The framework's message box and its built-in texts.
 #include "framework/MessageBox.h"
+#include "framework/Hook.h"
 
 #include "framework/FrameworkIds.h"
 #include "framework/WinApp.h"
@@ -11,7 +12,7 @@ int ShowRealBox(HWND owner, const char* text, const char* caption, UINT type) {
   return ::MessageBoxA(owner, text, caption, type);
 }
 
-AfxMessageBoxHook g_messageBoxHook = ShowRealBox;
+fw::Hook<AfxMessageBoxHook> g_messageBoxHook(ShowRealBox);
 
 struct FrameworkText {
   UINT id;
@@ -35,9 +36,7 @@ HWND MessageBoxOwner() {
 }  // namespace
 
 AfxMessageBoxHook AfxSetMessageBoxHook(AfxMessageBoxHook hook) {
-  AfxMessageBoxHook previous = g_messageBoxHook;
-  g_messageBoxHook = hook ? hook : ShowRealBox;
-  return previous;
+  return g_messageBoxHook.Set(hook);
 }
 
 int AfxMessageBox(const char* lpszText, UINT nType, UINT) {

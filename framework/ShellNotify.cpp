@@ -1,5 +1,6 @@
 // The notification-area seam.
 #include "framework/ShellNotify.h"
+#include "framework/Hook.h"
 
 namespace {
 
@@ -7,14 +8,12 @@ BOOL CallShell(DWORD dwMessage, NOTIFYICONDATAA* pData) {
   return ::Shell_NotifyIconA(dwMessage, pData);
 }
 
-AfxShellNotifyIconHook g_shellNotifyIconHook = CallShell;
+fw::Hook<AfxShellNotifyIconHook> g_shellNotifyIconHook(CallShell);
 
 }  // namespace
 
 AfxShellNotifyIconHook AfxSetShellNotifyIconHook(AfxShellNotifyIconHook hook) {
-  AfxShellNotifyIconHook previous = g_shellNotifyIconHook;
-  g_shellNotifyIconHook = hook ? hook : CallShell;
-  return previous;
+  return g_shellNotifyIconHook.Set(hook);
 }
 
 BOOL AfxShellNotifyIcon(DWORD dwMessage, NOTIFYICONDATAA* pData) {

@@ -1,5 +1,6 @@
 // CWinApp, the entry point and the help key.
 #include "framework/WinApp.h"
+#include "framework/Hook.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ void DefaultHelp(CWinApp*) {
   ::OutputDebugStringA("Help requested; the program has no help file.\n");
 }
 
-AfxHelpHook g_helpHook = DefaultHelp;
+fw::Hook<AfxHelpHook> g_helpHook(DefaultHelp);
 
 }  // namespace
 
@@ -113,9 +114,7 @@ BOOL CWinApp::Enable3dControlsStatic() { return TRUE; }
 void CWinApp::OnHelp() { g_helpHook(this); }
 
 AfxHelpHook AfxSetHelpHook(AfxHelpHook hook) {
-  AfxHelpHook previous = g_helpHook;
-  g_helpHook = hook ? hook : DefaultHelp;
-  return previous;
+  return g_helpHook.Set(hook);
 }
 
 CWinApp* AfxGetApp() { return g_app; }
