@@ -22,6 +22,8 @@ public:
 
     // The full path of the library that was loaded, empty when none was.
     const std::string& LoadedLibrary() const { return m_loadedPath; }
+    // The folder where the library is looked for.
+    const std::string& Folder() const { return m_folder; }
 
     static std::string ExecutableFolder();
 
