@@ -105,6 +105,17 @@ check("no_driver", len(err_lines) == 1 and "port access refused" in stderr, "one
 check("no_driver", re.search(r"only in [A-Z]:\\.*sensors$", stderr.strip()), "the program's folder named",
       stderr)
 
+# Ctrl+C during an endless run: the reading under way is finished, exit code 0.
+rc, stdout, stderr = run("ctrl_c")
+check("ctrl_c", rc == 0, "exit code 0", (rc, stderr))
+readings = stdout.splitlines()
+check("ctrl_c", len(readings) >= 2 and stdout.endswith("\n"), "at least 2 readings, the last one whole", stdout)
+for line in readings:
+    try:
+        check("ctrl_c", json.loads(line).get("simulated") is True, "simulated readings", line)
+    except ValueError:
+        check("ctrl_c", False, "whole JSON lines", line)
+
 for f in failures:
     print("FAIL", f)
 print(f"{len(failures)} failed checks" if failures else "console runs as expected")
