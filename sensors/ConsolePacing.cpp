@@ -48,4 +48,7 @@ std::uint64_t ConsolePacing::NowMs()
     return m_elapsed;
 }
 
-bool ConsolePacing::Pause(unsigned milliseconds) { return WaitForSingleObject(m_wake, milliseconds) == WAIT_OBJECT_0; }
+bool ConsolePacing::Pause(unsigned milliseconds)
+{
+    return WaitForSingleObject(m_wake, milliseconds) == WAIT_OBJECT_0;
+}

@@ -48,5 +48,6 @@ int SimVoltageDevice::CpuMillivolts() const
 
 int SimVoltageDevice::MemMillivolts() const
 {
-    return kDefaultMemMillivolts + vdev::MemRaiseMillivolts(vdev::FieldCode(vdev::kMemField, m_regs[vdev::kRegVoltageCodes]));
+    const int code = vdev::FieldCode(vdev::kMemField, m_regs[vdev::kRegVoltageCodes]);
+    return kDefaultMemMillivolts + vdev::MemRaiseMillivolts(code);
 }

@@ -53,7 +53,10 @@ void CVantoroDlg::InitSmbBase()
     m_nSmbBase = smb::kHostBase;
     InitHwmBase();
 }
-void CVantoroDlg::SmbWriteByte(int command, int value) { Host(m_nSmbBase).WriteByte(smb::kVoltageDeviceAddress, command, value); }
+void CVantoroDlg::SmbWriteByte(int command, int value)
+{
+    Host(m_nSmbBase).WriteByte(smb::kVoltageDeviceAddress, command, value);
+}
 int CVantoroDlg::SmbReadByte(int command) { return Host(m_nSmbBase).ReadByte(smb::kVoltageDeviceAddress, command); }
 
 // Voltage settings.
