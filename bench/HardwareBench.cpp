@@ -6,6 +6,7 @@
 #include <functional>
 #include "bench/BenchClock.h"
 #include "hw/PortIo.h"
+#include "sensors/SensorsRun.h"
 #include "sim/SimBoard.h"
 #include "tests/support/RecordingBus.h"
 #include "ui/VantoroDlg.h"
@@ -35,6 +36,26 @@ void CycleFigures(const char* busName, PortBus& backing)
     InstallPortBus(nullptr);
 }
 
+// One reading of the console sensors tool: the chipset read and one refresh cycle.
+void ToolReadingFigures(const char* busName, PortBus& backing)
+{
+    RecordingBus recorder(&backing);
+    PortAccess recorded(&recorder);
+    recorded.Grant();
+    ReadBoard(recorded);
+    const size_t events = recorder.Events().size();
+
+    PortAccess ports(&backing);
+    ports.Grant();
+    const int readings = 20000;
+    const double start = Seconds();
+    for (int i = 0; i < readings; ++i)
+        ReadBoard(ports);
+    const double perReadingUs = (Seconds() - start) / readings * 1e6;
+    std::printf("| sensors tool reading, %-15s | %6zu events (waits incl.) | %9.2f us per reading |\n", busName,
+                events, perReadingUs);
+}
+
 // A bus that answers nothing (open bus) and never waits: the recording double alone.
 class OpenBus : public PortBus {
 public:
@@ -54,6 +75,7 @@ int main()
     VirtualClock virtualClock;
     SimBoard simulated(virtualClock);
     CycleFigures("simulated board", simulated);
+    ToolReadingFigures("simulated board", simulated);
 
     RealClock realClock;
     SimBoard board(realClock);
@@ -71,6 +93,7 @@ int main()
         {"memory voltage step", 380, [&] { dlg.SetMemVoltageStep(1); }},
         {"chipset voltage step", 380, [&] { dlg.SetChipsetVoltageStep(2); }},
         {"chipset read at start-up", 70, [&] { dlg.ReadChipsetVoltageSetting(); }},
+        {"sensors tool reading", 70, [&] { ReadBoard(ProgramPorts()); }},
     };
     for (const auto& op : operations) {
         const double start = Seconds();

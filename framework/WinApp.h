@@ -1,8 +1,9 @@
 // CWinApp: the application object and the program's entry point. The program defines
 // exactly one static object of a class derived from CWinApp; its constructor registers it
 // (AfxGetApp) and takes the program file's name, without path and extension, as the
-// application name. The framework's WinMain then calls InitInstance once; when it returns
-// FALSE the program ends with exit code 0, otherwise Run loops until WM_QUIT.
+// application name. The program's own WinMain sets up what the program needs and calls
+// AfxWinMain, which calls InitInstance once; when it returns FALSE the program ends with
+// exit code 0, otherwise Run loops until WM_QUIT.
 //
 // The application's command table ends every command route: it holds the standard Help
 // command (ID_HELP, raised by F1), which reaches OnHelp. No help file is supplied, so
@@ -57,7 +58,7 @@ HINSTANCE AfxGetResourceHandle();  // the program's own module: its resources
 // Hosting of ActiveX controls in dialogs. No dialog of ours hosts one: nothing to do.
 void AfxEnableControlContainer();
 
-// The entry point behind WinMain.
+// The framework's part of the entry point; each program's WinMain returns its result.
 int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
 
 // The help key of every message loop of ours: a WM_KEYDOWN of F1 with Shift, Ctrl and Alt

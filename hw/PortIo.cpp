@@ -1,40 +1,19 @@
 #include "hw/PortIo.h"
 
-namespace {
-PortBus* g_bus = nullptr;
-bool g_granted = false;
-constexpr int kOpenBusByte = 0xFF;  // what a read gives where nothing drives the bus
-}
-
-void InstallPortBus(PortBus* bus)
+PortAccess& ProgramPorts()
 {
-    g_bus = bus;
-    g_granted = false;
+    static PortAccess ports;
+    return ports;
 }
 
-BOOL InitializeWinIo()
-{
-    g_granted = g_bus != nullptr && g_bus->Grant();
-    return g_granted ? TRUE : FALSE;
-}
+void InstallPortBus(PortBus* bus) { ProgramPorts().Attach(bus); }
 
-bool PortAccessGranted() { return g_granted; }
+BOOL InitializeWinIo() { return ProgramPorts().Grant() ? TRUE : FALSE; }
 
-int ReadPort(unsigned short port)
-{
-    if (!g_granted)
-        return kOpenBusByte;
-    return g_bus->In(port);
-}
+bool PortAccessGranted() { return ProgramPorts().Granted(); }
 
-void WritePort(unsigned short port, int value)
-{
-    if (g_granted)
-        g_bus->Out(port, static_cast<std::uint8_t>(value & 0xFF));
-}
+int ReadPort(unsigned short port) { return ProgramPorts().Read(port); }
 
-void PortSleep(DWORD milliseconds)
-{
-    if (g_granted)
-        g_bus->Wait(milliseconds);
-}
+void WritePort(unsigned short port, int value) { ProgramPorts().Write(port, value); }
+
+void PortSleep(DWORD milliseconds) { ProgramPorts().Wait(milliseconds); }

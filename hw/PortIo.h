@@ -1,14 +1,17 @@
-// Port access of the program: the grant, single-byte reads and writes, and the fixed
-// waits of the SMBus transactions, all thin calls onto the installed port bus.
-// Until a grant has succeeded nothing reaches the bus: reads give the open-bus byte
-// 0xFF, writes and waits do nothing. So no command can touch the hardware after the
-// driver refused access.
+// Port access of the dialog programs: the grant, single-byte reads and writes, and the
+// fixed waits of the SMBus transactions, all thin calls onto the program's one
+// PortAccess (hw/PortAccess.h), which keeps every port closed until the grant succeeded.
 #pragma once
 #include <windows.h>
+#include "hw/PortAccess.h"
 #include "hw/PortBus.h"
 
-// Installs the bus of this executable (the driver bus, the simulated board, or a test
-// double) and forgets any earlier grant. Call once at start-up, before InitializeWinIo.
+// The program's port access, on the bus its entry point installed.
+PortAccess& ProgramPorts();
+
+// Installs the bus of this program (the driver bus, the simulated board, or a test
+// double) and forgets any earlier grant. The entry point calls it once, before
+// InitializeWinIo.
 void InstallPortBus(PortBus* bus);
 
 // Asks the installed bus for port access; TRUE when granted.

@@ -1,24 +1,18 @@
-// Sensor chip register access: index write, then the data byte, through the port pair.
-// The current index is never cached; every access writes it again.
-#include "ui/VantoroDlg.h"
-#include "hw/PortIo.h"
-#include "hw/SensorRegisters.h"
+#include "hw/SensorChip.h"
 
-void CVantoroDlg::InitHwmBase() { m_nHwmBase = hwm::kIndexPort; }
-
-int CVantoroDlg::ReadHwmReg(int index)
+int SensorChip::Read(int index)
 {
-    WritePort(static_cast<unsigned short>(m_nHwmBase), index);
-    return ReadPort(static_cast<unsigned short>(m_nHwmBase + hwm::kDataPortOffset));
+    m_ports->Write(IndexPort(), index);
+    return m_ports->Read(DataPort());
 }
 
-void CVantoroDlg::WriteHwmReg(int index, int value)
+void SensorChip::Write(int index, int value)
 {
-    WritePort(static_cast<unsigned short>(m_nHwmBase), index);
-    WritePort(static_cast<unsigned short>(m_nHwmBase + hwm::kDataPortOffset), value);
+    m_ports->Write(IndexPort(), index);
+    m_ports->Write(DataPort(), value);
 }
 
-void CVantoroDlg::SelectHwmBank(int bank)
+void SensorChip::SelectBank(int bank)
 {
-    WriteHwmReg(hwm::kRegBankSelect, hwm::kBankSelectFlag + bank);
+    Write(hwm::kBankSelect.index, hwm::kBankSelectFlag + bank);
 }

@@ -3,6 +3,8 @@
 // open bus everywhere else (reads 0xFF, writes ignored).
 #pragma once
 #include "hw/PortBus.h"
+#include "hw/SensorRegisters.h"
+#include "hw/SmbusRegisters.h"
 #include "sim/SimClock.h"
 #include "sim/SimSensorChip.h"
 #include "sim/SimSmbusHost.h"
@@ -24,9 +26,9 @@ public:
     SimVoltageDevice& VoltageDevice() { return m_device; }
     SimClock& Clock() { return m_clock; }
 
-    static constexpr std::uint16_t kSensorIndexPort = 0x295;
-    static constexpr std::uint16_t kSensorDataPort = 0x296;
-    static constexpr std::uint16_t kSmbusBase = 0x1C40;
+    static constexpr std::uint16_t kSensorIndexPort = hwm::kIndexPort;
+    static constexpr std::uint16_t kSensorDataPort = hwm::kIndexPort + hwm::kDataPortOffset;
+    static constexpr std::uint16_t kSmbusBase = smb::kHostBase;
     static constexpr std::uint16_t kSmbusPorts = SimSmbusHost::kRegisterCount;
 
 private:

@@ -1,33 +1,22 @@
 #include "sim/SimSensorChip.h"
 #include "sim/SimClock.h"
 #include "sim/SimVoltageDevice.h"
+#include "hw/SensorConversions.h"
 #include "hw/SensorRegisters.h"
 #include <algorithm>
 #include <cmath>
 
 namespace {
-constexpr int kMillivoltsPerCount = 16;
-constexpr int kMemReadsHighMv = 22;          // the memory input reads 22 mV high
 constexpr int kRailMillivolts = 12100;       // the +12 V rail
-constexpr double kRailDivider = 6.6;         // 56k over 10k
 constexpr double kCpuTempC = 46.0, kCpuTempSwingC = 4.0, kCpuTempPeriodMs = 60000.0;
 constexpr double kSysTempC = 33.0, kSysTempSwingC = 2.0, kSysTempPeriodMs = 150000.0;
 constexpr int kCpuFanRpm = 3200, kCpuFanJitterRpm = 60;
 constexpr int kSysFanRpm = 2100, kSysFanJitterRpm = 40;
-constexpr int kCpuFanDivisor = 2, kSysFanDivisor = 4;  // as kFanDivisorBits selects
 constexpr int kNotPinned = -1;
 
-std::uint8_t ClampByte(long value) { return static_cast<std::uint8_t>(std::clamp(value, 0L, 255L)); }
+std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
 
-std::uint8_t MillivoltCount(int millivolts)
-{
-    return ClampByte(std::lround(static_cast<double>(millivolts) / kMillivoltsPerCount));
-}
-
-std::uint8_t FanCount(int rpm, int divisor)
-{
-    return ClampByte(std::lround(1350000.0 / (static_cast<double>(rpm) * divisor)));
-}
+bool Is(const hwm::Register& r, int bank, std::uint8_t reg) { return r.bank == bank && r.index == reg; }
 }
 
 SimSensorChip::SimSensorChip(SimClock& clock, const SimVoltageDevice& device, std::uint32_t seed)
@@ -55,31 +44,33 @@ void SimSensorChip::Pin(int bank, std::uint8_t reg, std::uint8_t value)
 
 std::uint8_t SimSensorChip::LiveRegister(int bank, std::uint8_t reg)
 {
-    if (bank == hwm::kBank1) {
-        if (reg == hwm::kRegCpuTemp)
-            return ClampByte(std::lround(kCpuTempC + kCpuTempSwingC * Drift(kCpuTempPeriodMs, m_phase)));
-        return 0x00;
-    }
-    switch (reg) {
-    case hwm::kRegCpuVoltage: return MillivoltCount(m_device.CpuMillivolts());
-    case hwm::kRegMemVoltage: return MillivoltCount(m_device.MemMillivolts() + kMemReadsHighMv);
-    case hwm::kReg12Voltage:
-        return ClampByte(MillivoltCount(static_cast<int>(kRailMillivolts / kRailDivider)) + Jitter(1));
-    case hwm::kRegSysTemp:
-        return ClampByte(std::lround(kSysTempC + kSysTempSwingC * Drift(kSysTempPeriodMs, m_phase + 1.0)));
-    case hwm::kRegSysFanCount: return FanCount(kSysFanRpm + Jitter(kSysFanJitterRpm), kSysFanDivisor);
-    case hwm::kRegCpuFanCount: return FanCount(kCpuFanRpm + Jitter(kCpuFanJitterRpm), kCpuFanDivisor);
-    case hwm::kRegFanDivisor: return kFanDivisorBits;
-    case hwm::kRegFanDivisorExtra: return kFanDivisorExtra;
-    default: return 0x00;
-    }
+    // Each register's byte comes from the program's own conversions, run backwards.
+    if (Is(hwm::kCpuTemp, bank, reg))
+        return Byte(hwm::TemperatureByte(kCpuTempC + kCpuTempSwingC * Drift(kCpuTempPeriodMs, m_phase)));
+    if (Is(hwm::kSysTemp, bank, reg))
+        return Byte(hwm::TemperatureByte(kSysTempC + kSysTempSwingC * Drift(kSysTempPeriodMs, m_phase + 1.0)));
+    if (Is(hwm::kCpuVoltage, bank, reg))
+        return Byte(hwm::CpuVoltsCount(m_device.CpuMillivolts() / 1000.0));
+    if (Is(hwm::kMemVoltage, bank, reg))
+        return Byte(hwm::MemVoltsCount(m_device.MemMillivolts() / 1000.0));
+    if (Is(hwm::kRail12Voltage, bank, reg))
+        return Byte(hwm::Rail12VoltsCount(kRailMillivolts / 1000.0) + Jitter(1));
+    if (Is(hwm::kSysFanCount, bank, reg))
+        return Byte(hwm::FanCount(kSysFanRpm + Jitter(kSysFanJitterRpm), kSysFanDivisor));
+    if (Is(hwm::kCpuFanCount, bank, reg))
+        return Byte(hwm::FanCount(kCpuFanRpm + Jitter(kCpuFanJitterRpm), kCpuFanDivisor));
+    if (Is(hwm::kFanDivisor, bank, reg))
+        return kFanDivisorBits;
+    if (Is(hwm::kFanDivisorExtra, bank, reg))
+        return kFanDivisorExtra;
+    return 0x00;
 }
 
 std::uint8_t SimSensorChip::ReadData()
 {
-    if (m_index == hwm::kRegBankSelect)
+    if (m_index == hwm::kBankSelect.index)
         return m_bankSelect;
-    int bank = m_bankSelect & 0x07;
+    int bank = m_bankSelect & hwm::kBankNumberMask;
     if (bank > hwm::kBank1)
         return 0xFF;  // banks the board does not populate
     if (m_pinned[bank][m_index] != kNotPinned)
@@ -89,6 +80,6 @@ std::uint8_t SimSensorChip::ReadData()
 
 void SimSensorChip::WriteData(std::uint8_t value)
 {
-    if (m_index == hwm::kRegBankSelect)
+    if (m_index == hwm::kBankSelect.index)
         m_bankSelect = value;
 }

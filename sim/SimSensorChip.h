@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <random>
+#include "hw/SensorConversions.h"
 
 class SimClock;
 class SimVoltageDevice;
@@ -21,8 +22,12 @@ public:
     void Pin(int bank, std::uint8_t reg, std::uint8_t value);
     std::uint8_t BankSelect() const { return m_bankSelect; }
 
-    // Divisor setting of the simulated fans: system fan /4, CPU fan /2.
-    static constexpr std::uint8_t kFanDivisorBits = 0x90;
+    // Divisor setting of the simulated fans: system fan /4, CPU fan /2, as register 0x47
+    // gives them (extra bits of register 0x5D clear).
+    static constexpr int kSysFanDivisor = 4;
+    static constexpr int kCpuFanDivisor = 2;
+    static constexpr std::uint8_t kFanDivisorBits = static_cast<std::uint8_t>(
+        hwm::FanDivisorBits(hwm::kSysFan, kSysFanDivisor) | hwm::FanDivisorBits(hwm::kCpuFan, kCpuFanDivisor));
     static constexpr std::uint8_t kFanDivisorExtra = 0x00;
 
 private:

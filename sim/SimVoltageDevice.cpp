@@ -3,12 +3,12 @@
 #include <cstring>
 
 namespace {
-constexpr std::uint8_t kBoardDefaultCodes = 0x33;  // memory and chipset both at default (code 3)
+// Memory and chipset both at default (code 3).
+constexpr std::uint8_t kBoardDefaultCodes = static_cast<std::uint8_t>(
+    vdev::WithFieldCode(vdev::kMemField, vdev::WithFieldCode(vdev::kChipsetField, 0, vdev::kChipsetCodeDefault),
+                        vdev::kMemCodeDefault));
 constexpr std::uint8_t kBoardDefaultCpuCode = 0x0F;
-constexpr int kCpuMillivoltsPerCode = 25;
 constexpr int kCpuRegulatorOffsetMv = 10;          // the regulator sits 10 mV under the code's value
-// Memory regulator raise by memory code 0..3: +90, +60, +30, +0 mV.
-constexpr int kMemRaiseMv[4] = {90, 60, 30, 0};
 }
 
 SimVoltageDevice::SimVoltageDevice()
@@ -43,10 +43,11 @@ int SimVoltageDevice::CpuMillivolts() const
 {
     if (!m_cpuOverride)
         return kDefaultCpuMillivolts;
-    return (vdev::kCpuCodeBase - m_cpuCode) * kCpuMillivoltsPerCode - kCpuRegulatorOffsetMv;
+    return vdev::CpuCodeMillivolts(m_cpuCode) - kCpuRegulatorOffsetMv;
 }
 
 int SimVoltageDevice::MemMillivolts() const
 {
-    return kDefaultMemMillivolts + kMemRaiseMv[m_regs[vdev::kRegVoltageCodes] & 0x03];
+    const int code = vdev::FieldCode(vdev::kMemField, m_regs[vdev::kRegVoltageCodes]);
+    return kDefaultMemMillivolts + vdev::MemRaiseMillivolts(code);
 }

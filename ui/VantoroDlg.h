@@ -1,6 +1,6 @@
 // The main dialog of the program: the whole user interface, and the owner of the
 // hardware state (SMBus and sensor-chip bases, the chipset voltage, the display fields).
-// The hardware operations (hw/) need no window; the window side lives in ui/.
+// The hardware members forward to the window-free classes of hw/ (ui/VantoroHardware.cpp).
 #pragma once
 #include <windows.h>
 #include <shellapi.h>
@@ -108,7 +108,6 @@ protected:
     const fw::MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
 
 private:
-    void SetVoltageCodeField(int keepMask, int fieldShift, int code);
     void AddAboutToSystemMenu();
     void ChooseChipsetVoltage(int code);
     // The application's main window (this dialog once it runs), which Show and Hide act on.

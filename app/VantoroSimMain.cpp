@@ -1,0 +1,13 @@
+// Entry point of the simulated-board program: the same program, its ports answered by
+// the simulated board on the real clock.
+#include "framework/WinApp.h"
+#include "hw/PortIo.h"
+#include "sim/SimBoard.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
+{
+    RealClock clock;
+    SimBoard board(clock, GetTickCount());
+    InstallPortBus(&board);
+    return AfxWinMain(instance, previous, commandLine, show);
+}

@@ -1,0 +1,33 @@
+// Ctrl+C and Ctrl+Break for the sensors tool: the system calls the handler on a thread of
+// its own; the handler raises a flag and wakes the pause between readings, and the
+// reading loop ends after the reading under way. Also the real clock of the loop.
+// One ConsolePacing at a time; it installs the handler for its lifetime.
+#pragma once
+#include <windows.h>
+#include <atomic>
+#include "sensors/SensorsRun.h"
+
+class ConsolePacing : public SensorsPacing {
+public:
+    ConsolePacing();
+    ~ConsolePacing() override;
+    ConsolePacing(const ConsolePacing&) = delete;
+    ConsolePacing& operator=(const ConsolePacing&) = delete;
+
+    SYSTEMTIME UtcNow() override;
+    std::uint64_t NowMs() override;
+    bool Pause(unsigned milliseconds) override;
+    bool StopRequested() override { return m_stop.load(); }
+
+    // The console control handler: Ctrl+C and Ctrl+Break request the stop and are
+    // handled (TRUE); other events go on to the default handling (FALSE).
+    static BOOL WINAPI OnConsoleControl(DWORD event);
+
+private:
+    void RequestStop();
+
+    std::atomic<bool> m_stop{false};
+    HANDLE m_wake;                 // set with the stop: ends a pause at once
+    DWORD m_lastTick;
+    std::uint64_t m_elapsed = 0;
+};

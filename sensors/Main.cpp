@@ -1,0 +1,47 @@
+// VantoroSensors: the board's readings on the console, for logs and scripts. Read-only.
+// The entry point chooses the port bus: the WinIo-compatible driver library from this
+// program's own folder, or with --simulated the simulated board on the real clock.
+#include <windows.h>
+#include <iostream>
+#include <string>
+#include <vector>
+#include "hw/DriverBus.h"
+#include "sensors/ConsolePacing.h"
+#include "sensors/SensorsOptions.h"
+#include "sensors/SensorsRun.h"
+#include "sim/SimBoard.h"
+
+namespace {
+// A folder name for a console line, in the program's code page; characters the code page
+// lacks show as '?'.
+std::string ForConsole(const std::wstring& text)
+{
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string out(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), &out[0], size, nullptr, nullptr);
+    return out;
+}
+}
+
+int main(int argc, char* argv[])
+{
+    SensorsOptions options;
+    std::string problem;
+    if (!ParseSensorsOptions(std::vector<std::string>(argv + 1, argv + argc), options, problem)) {
+        std::cerr << "VantoroSensors: " << problem << "\n\n" << kSensorsUsage << std::flush;
+        return kExitBadArguments;
+    }
+    if (options.help) {
+        std::cout << kSensorsUsage << std::flush;
+        return kExitDone;
+    }
+
+    DriverBus driver;  // WinIo32.dll, else WinIo.dll, from this program's folder only
+    RealClock clock;
+    SimBoard board(clock, GetTickCount());
+    PortBus& bus = options.simulated ? static_cast<PortBus&>(board) : driver;
+
+    ConsolePacing console;  // Ctrl+C ends the run after the reading under way
+    return RunSensors(options, bus, ForConsole(driver.Folder()), console, std::cout, std::cerr);
+}

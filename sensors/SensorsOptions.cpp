@@ -1,0 +1,107 @@
+#include "sensors/SensorsOptions.h"
+#include <climits>
+#include <cstdlib>
+
+const char kSensorsUsage[] =
+    "Usage: VantoroSensors [--count N] [--interval MS] [--format text|csv|json] [--simulated]\n"
+    "       VantoroSensors --help\n"
+    "\n"
+    "Reads the board's hardware monitor as the Vantoro dialog shows it: CPU and system\n"
+    "temperature, CPU, memory, chipset and +12 V voltages, CPU and system fan speeds.\n"
+    "Read-only: it never changes a voltage setting.\n"
+    "\n"
+    "  --count N       take N readings, then end (default: until Ctrl+C)\n"
+    "  --interval MS   milliseconds from one reading to the next (default 500, at least 100)\n"
+    "  --format F      text: the dialog's labels with units (default)\n"
+    "                  csv:  a header line, then one row per reading\n"
+    "                  json: one object per line\n"
+    "  --simulated     read the simulated board; every reading says \"simulated\"\n"
+    "  --help          this text\n"
+    "\n"
+    "Needs WinIo32.dll (or WinIo.dll) and its driver in the program's own folder.\n"
+    "Exit codes: 0 done or stopped with Ctrl+C, 2 port access refused, 64 bad arguments.\n";
+
+namespace {
+
+// A whole decimal number within [low, high].
+bool ParseNumber(const std::string& text, long long low, long long high, long long& value)
+{
+    if (text.empty() || text.size() > 12)
+        return false;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    value = std::strtoll(text.c_str(), nullptr, 10);
+    return value >= low && value <= high;
+}
+
+bool ParseFormat(const std::string& text, OutputFormat& format)
+{
+    const struct {
+        const char* name;
+        OutputFormat format;
+    } formats[] = {{"text", OutputFormat::Text}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json}};
+    for (const auto& f : formats) {
+        if (text == f.name) {
+            format = f.format;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool ParseSensorsOptions(const std::vector<std::string>& args, SensorsOptions& options, std::string& problem)
+{
+    options = SensorsOptions();
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool hasValue = false;
+        const std::string::size_type equals = name.find('=');
+        if (name.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+            hasValue = true;
+        }
+        if (name == "--help" || name == "-h" || name == "/?") {
+            options.help = true;
+            continue;
+        }
+        if (name == "--simulated" && !hasValue) {
+            options.simulated = true;
+            continue;
+        }
+        if (name != "--count" && name != "--interval" && name != "--format") {
+            problem = "unknown argument: " + args[i];
+            return false;
+        }
+        if (!hasValue) {
+            if (i + 1 >= args.size()) {
+                problem = name + " needs a value";
+                return false;
+            }
+            value = args[++i];
+        }
+        long long number = 0;
+        if (name == "--count") {
+            if (!ParseNumber(value, 1, INT_MAX, number)) {
+                problem = "--count takes a whole number of readings, at least 1: " + value;
+                return false;
+            }
+            options.count = static_cast<int>(number);
+        } else if (name == "--interval") {
+            if (!ParseNumber(value, kMinIntervalMs, kMaxIntervalMs, number)) {
+                problem = "--interval takes whole milliseconds from 100 to 86400000: " + value;
+                return false;
+            }
+            options.intervalMs = static_cast<unsigned>(number);
+        } else if (!ParseFormat(value, options.format)) {
+            problem = "--format is text, csv or json: " + value;
+            return false;
+        }
+    }
+    return true;
+}

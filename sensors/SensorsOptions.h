@@ -1,0 +1,29 @@
+// The sensors tool's command line: how many readings, how far apart, in which format,
+// on which board; the usage text and the exit codes.
+#pragma once
+#include <string>
+#include <vector>
+
+enum class OutputFormat { Text, Csv, Json };
+
+struct SensorsOptions {
+    int count = 0;                 // readings to take; 0: until Ctrl+C
+    unsigned intervalMs = 500;     // from the start of one reading to the start of the next
+    OutputFormat format = OutputFormat::Text;
+    bool simulated = false;        // the simulated board instead of the driver library
+    bool help = false;
+};
+
+constexpr unsigned kMinIntervalMs = 100;
+constexpr unsigned kMaxIntervalMs = 86400000;  // one day
+
+// Exit codes.
+constexpr int kExitDone = 0;             // readings taken, or stopped with Ctrl+C
+constexpr int kExitNoPortAccess = 2;     // the port-driver library refused access
+constexpr int kExitBadArguments = 64;    // the command line was not understood
+
+extern const char kSensorsUsage[];
+
+// Reads the arguments that follow the program name. On a bad one: false, and what was
+// wrong with it in problem.
+bool ParseSensorsOptions(const std::vector<std::string>& args, SensorsOptions& options, std::string& problem);

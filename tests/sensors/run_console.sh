@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The built sensors tool under Wine, as a user runs it from a console:
+#   tests/sensors/run_console.sh VantoroSensors.exe OUT_DIR
+# Each run's standard output, standard error and exit code go to files in OUT_DIR (Wine
+# programs write to files, never to pipes); check_console.py then checks them. The tool
+# has no window, but Wine gets the display all the same: a Wine process started without
+# one can leave the prefix's desktop without a display for the windowed tests after it.
+set -euo pipefail
+exe=$1; out=$2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+if [ -z "${VANTORO_BUILD:-}" ]; then
+  d=$(cd "$(dirname "$exe")" && pwd)
+  while [ "$d" != / ] && [ ! -f "$d/CMakeCache.txt" ]; do d=$(dirname "$d"); done
+  # Both architectures share the prefix one level above their own build folders.
+  VANTORO_BUILD=$(dirname "$d")
+fi
+export VANTORO_BUILD
+source "$here/../../tools/wine-env.sh"
+ensure_prefix
+ensure_display
+loader=$(wine_for_exe "$exe")
+rm -rf "$out"; mkdir -p "$out"
+
+# run NAME ARGS...: one run of the tool.
+run() {
+  local name=$1; shift
+  local rc=0
+  "$loader" "$exe" "$@" >"$out/$name.out" 2>"$out/$name.err" </dev/null || rc=$?
+  echo "$rc" >"$out/$name.rc"
+}
+run json --simulated --count 3 --format json
+run csv --simulated --count 2 --interval 100 --format csv
+run text --simulated --count 1
+run help --help
+run bad_arguments --count 0
+# The tool's own folder holds no port-driver library: the grant is refused.
+run no_driver --count 1 --format json
+
+# Ctrl+C: Wine turns SIGINT into the console's Ctrl+C event. The run goes on until then;
+# the signal comes once two readings are out, so the handler is surely in place.
+"$loader" "$exe" --simulated --format json --interval 100 >"$out/ctrl_c.out" 2>"$out/ctrl_c.err" </dev/null &
+pid=$!
+for _ in $(seq 600); do
+  [ "$(wc -l <"$out/ctrl_c.out")" -ge 2 ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -INT "$pid" 2>/dev/null || true
+for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "still running 30 s after Ctrl+C" >>"$out/ctrl_c.err"
+  kill "$pid" 2>/dev/null || true
+fi
+rc=0; wait "$pid" || rc=$?
+echo "$rc" >"$out/ctrl_c.rc"
+exec python3 "$here/check_console.py" "$out"

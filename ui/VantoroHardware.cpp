@@ -1,0 +1,67 @@
+// The main dialog's hardware members, each a forward onto the window-free classes of hw/,
+// on the program's port access and the dialog's own base addresses. The refresh steps
+// then put what they read into the display fields and push them to the controls.
+#include "ui/VantoroDlg.h"
+#include "hw/PortIo.h"
+#include "hw/SensorReader.h"
+#include "hw/VoltageControl.h"
+
+namespace {
+SensorChip Chip(int hwmBase) { return SensorChip(ProgramPorts(), hwmBase); }
+SmbusHost Host(int smbBase) { return SmbusHost(ProgramPorts(), smbBase); }
+VoltageControl Device(int smbBase) { return VoltageControl(Host(smbBase)); }
+}
+
+// Sensor chip register access.
+void CVantoroDlg::InitHwmBase() { m_nHwmBase = hwm::kIndexPort; }
+int CVantoroDlg::ReadHwmReg(int index) { return Chip(m_nHwmBase).Read(index); }
+void CVantoroDlg::WriteHwmReg(int index, int value) { Chip(m_nHwmBase).Write(index, value); }
+void CVantoroDlg::SelectHwmBank(int bank) { Chip(m_nHwmBase).SelectBank(bank); }
+
+// Refresh cycle: the cycle's order is hw's, its steps are the dialog's three below.
+void CVantoroDlg::RefreshReadings() { RunRefreshCycle(Chip(m_nHwmBase), *this); }
+
+void CVantoroDlg::ReadTemperatures()
+{
+    const SensorReadings r = SensorReader(Chip(m_nHwmBase)).ReadTemperatures();
+    m_nCpuTemp = r.cpuTempC;
+    m_nSysTemp = r.sysTempC;
+    UpdateData(FALSE);
+}
+
+void CVantoroDlg::ReadVoltages()
+{
+    const SensorReadings r = SensorReader(Chip(m_nHwmBase), m_fChipsetVolt).ReadVoltages();
+    m_strMemVolt = r.MemVoltText().c_str();
+    m_strCpuVolt = r.CpuVoltText().c_str();
+    m_str12Volt = r.Rail12VoltText().c_str();
+    m_strChipsetVolt = r.ChipsetVoltText().c_str();
+    UpdateData(FALSE);
+}
+
+void CVantoroDlg::ReadFanSpeeds()
+{
+    const SensorReadings r = SensorReader(Chip(m_nHwmBase)).ReadFanSpeeds();
+    m_strSysFan = r.sysFan.Text().c_str();
+    m_strCpuFan = r.cpuFan.Text().c_str();
+    UpdateData(FALSE);
+}
+
+// SMBus byte transactions with the voltage-control device. InitSmbBase sets both bases.
+void CVantoroDlg::InitSmbBase()
+{
+    m_nSmbBase = smb::kHostBase;
+    InitHwmBase();
+}
+void CVantoroDlg::SmbWriteByte(int command, int value)
+{
+    Host(m_nSmbBase).WriteByte(smb::kVoltageDeviceAddress, command, value);
+}
+int CVantoroDlg::SmbReadByte(int command) { return Host(m_nSmbBase).ReadByte(smb::kVoltageDeviceAddress, command); }
+
+// Voltage settings.
+void CVantoroDlg::SetCpuVoltage(int millivolts) { Device(m_nSmbBase).SetCpuVoltage(millivolts); }
+void CVantoroDlg::RestoreCpuVoltage() { Device(m_nSmbBase).RestoreCpuVoltage(); }
+void CVantoroDlg::SetMemVoltageStep(int code) { Device(m_nSmbBase).SetCode(vdev::kMemField, code); }
+void CVantoroDlg::SetChipsetVoltageStep(int code) { Device(m_nSmbBase).SetCode(vdev::kChipsetField, code); }
+void CVantoroDlg::ReadChipsetVoltageSetting() { m_fChipsetVolt = Device(m_nSmbBase).ReadChipsetVolts(); }
