@@ -29,6 +29,10 @@ void SimSmbusHost::Service()
         }
     }
     m_regs[kStatusOffset] = t.answered ? kStatusDone : kStatusNoAck;
+    // The log keeps the most recent transactions only, so that a board left running for
+    // days does not grow without end.
+    if (m_log.size() >= kLogLimit)
+        m_log.erase(m_log.begin(), m_log.begin() + kLogLimit / 2);
     m_log.push_back(t);
 }
 

@@ -1,7 +1,9 @@
 // The simulated SMBus host controller's register block. Writing the protocol register
 // starts a transaction that completes a little later on the addressed device; until
-// then the data register keeps its old content. Every completed transaction is logged.
+// then the data register keeps its old content. Completed transactions are logged, the
+// most recent kLogLimit of them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +32,7 @@ public:
 
     static constexpr unsigned kTransactionMs = 3;  // well inside the program's 50 ms wait
     static constexpr int kRegisterCount = 16;
+    static constexpr std::size_t kLogLimit = 16384;  // transactions kept in the log
 
 private:
     SimClock& m_clock;

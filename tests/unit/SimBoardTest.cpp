@@ -117,4 +117,22 @@ TEST_F(SimulatedBoard, DeviceAtAnotherAddressDoesNotAnswer)
     EXPECT_FALSE(board.Smbus().Log()[0].answered);
 }
 
+TEST_F(SimulatedBoard, SmbusLogKeepsOnlyTheMostRecentTransactionsOfALongRun)
+{
+    // Register 0x00 written with a running count, far more often than the log keeps.
+    const std::size_t writes = SimSmbusHost::kLogLimit * 2 + 5;
+    for (std::size_t i = 0; i < writes; ++i) {
+        board.Out(0x1C42, 0x9C);
+        board.Out(0x1C43, 0x00);
+        board.Out(0x1C44, static_cast<std::uint8_t>(i));
+        board.Out(0x1C40, 6);
+        board.Wait(SimSmbusHost::kTransactionMs);
+    }
+    const auto& log = board.Smbus().Log();
+    EXPECT_LE(log.size(), SimSmbusHost::kLogLimit);
+    EXPECT_GE(log.size(), SimSmbusHost::kLogLimit / 2);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(static_cast<int>((writes - 1) & 0xFF), log.back().data) << "the newest transaction is last";
+}
+
 } // namespace

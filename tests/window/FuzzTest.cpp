@@ -172,12 +172,12 @@ TEST_F(FuzzTest, AnyStreamOfOutsideMessagesLeavesTheDialogWorkingAndTouchesOnlyW
       for (int i = 0; i < count && faults.size() < 5; ++i) {
         const Message m = source.Next();
         const size_t eventsBefore = bus.Events().size();
-        const size_t smbusBefore = board.Smbus().Log().size();
+        board.Smbus().ClearLog();
         ::SendMessageA(hwnd, m.message, m.wParam, m.lParam);
         ++sent;
         const std::vector<PortEvent> events(bus.Events().begin() + static_cast<std::ptrdiff_t>(eventsBefore),
                                             bus.Events().end());
-        const std::string fault = Judge(m, events, Transactions(board, smbusBefore), TypicalCycle());
+        const std::string fault = Judge(m, events, Transactions(board, 0), TypicalCycle());
         if (!fault.empty()) faults.push_back(Describe(m) + ": " + fault);
         if (m.message == WM_TIMER && !events.empty()) ++refreshes;
         if (m.message == WM_COMMAND && !events.empty()) ++commandsRun;
