@@ -40,28 +40,14 @@ const fw::MessageMap* CVantoroDlg::GetThisMessageMap()
         fw::Command(ID_TRAY_SHOW, &CVantoroDlg::OnShow),
         fw::Command(ID_TRAY_EXIT, &CVantoroDlg::OnTrayExit),
         fw::Command(ID_HELP_ABOUT, &CVantoroDlg::OnAbout),
-        fw::Command(ID_CPU_DEFAULT, &CVantoroDlg::OnCpuDefault),
-        fw::Command(ID_CPU_1340, &CVantoroDlg::OnCpu1340),
-        fw::Command(ID_CPU_1365, &CVantoroDlg::OnCpu1365),
-        fw::Command(ID_CPU_1390, &CVantoroDlg::OnCpu1390),
-        fw::Command(ID_CPU_1415, &CVantoroDlg::OnCpu1415),
-        fw::Command(ID_CPU_1440, &CVantoroDlg::OnCpu1440),
-        fw::Command(ID_CPU_1465, &CVantoroDlg::OnCpu1465),
-        fw::Command(ID_CPU_1490, &CVantoroDlg::OnCpu1490),
-        fw::Command(ID_CPU_1515, &CVantoroDlg::OnCpu1515),
-        fw::Command(ID_CPU_1540, &CVantoroDlg::OnCpu1540),
-        fw::Command(ID_MEM_DEFAULT, &CVantoroDlg::OnMemDefault),
-        fw::Command(ID_MEM_PLUS_003, &CVantoroDlg::OnMemPlus003),
-        fw::Command(ID_MEM_PLUS_006, &CVantoroDlg::OnMemPlus006),
-        fw::Command(ID_MEM_PLUS_009, &CVantoroDlg::OnMemPlus009),
-        fw::Command(ID_CHIPSET_DEFAULT, &CVantoroDlg::OnChipsetDefault),
-        fw::Command(ID_CHIPSET_PLUS_003, &CVantoroDlg::OnChipsetPlus003),
-        fw::Command(ID_CHIPSET_PLUS_006, &CVantoroDlg::OnChipsetPlus006),
-        fw::Command(ID_CHIPSET_PLUS_009, &CVantoroDlg::OnChipsetPlus009),
-        fw::UpdateCommandUI(ID_MEM_DEFAULT, &CVantoroDlg::OnUpdateMemDefault),
-        fw::UpdateCommandUI(ID_MEM_PLUS_003, &CVantoroDlg::OnUpdateMemPlus003),
-        fw::UpdateCommandUI(ID_MEM_PLUS_006, &CVantoroDlg::OnUpdateMemPlus006),
-        fw::UpdateCommandUI(ID_MEM_PLUS_009, &CVantoroDlg::OnUpdateMemPlus009),
+        // The voltage menu's commands, in their three blocks of numbers (ui/VantoroVoltageMenu.cpp).
+        fw::CommandRange(ID_CHIPSET_DEFAULT, ID_CHIPSET_PLUS_009, &CVantoroDlg::OnVoltageChoice),
+        fw::CommandRange(ID_CPU_DEFAULT, ID_CPU_1540, &CVantoroDlg::OnVoltageChoice),
+        fw::CommandRange(ID_MEM_DEFAULT, ID_MEM_PLUS_009, &CVantoroDlg::OnVoltageChoice),
+        fw::UpdateCommandUI(ID_MEM_DEFAULT, &CVantoroDlg::OnUpdateMemVoltage),
+        fw::UpdateCommandUI(ID_MEM_PLUS_003, &CVantoroDlg::OnUpdateMemVoltage),
+        fw::UpdateCommandUI(ID_MEM_PLUS_006, &CVantoroDlg::OnUpdateMemVoltage),
+        fw::UpdateCommandUI(ID_MEM_PLUS_009, &CVantoroDlg::OnUpdateMemVoltage),
     }};
     return &map;
 }
@@ -119,36 +105,3 @@ CWnd* CVantoroDlg::MainWindow()
 void CVantoroDlg::OnHide() { MainWindow()->ShowWindow(SW_HIDE); }
 void CVantoroDlg::OnShow() { MainWindow()->ShowWindow(SW_SHOW); }
 void CVantoroDlg::OnTrayExit() { OnExit(); }
-
-// Voltage choices. Each CPU step passes 10 mV above its menu text.
-void CVantoroDlg::OnCpuDefault() { RestoreCpuVoltage(); }
-void CVantoroDlg::OnCpu1340() { SetCpuVoltage(1350); }
-void CVantoroDlg::OnCpu1365() { SetCpuVoltage(1375); }
-void CVantoroDlg::OnCpu1390() { SetCpuVoltage(1400); }
-void CVantoroDlg::OnCpu1415() { SetCpuVoltage(1425); }
-void CVantoroDlg::OnCpu1440() { SetCpuVoltage(1450); }
-void CVantoroDlg::OnCpu1465() { SetCpuVoltage(1475); }
-void CVantoroDlg::OnCpu1490() { SetCpuVoltage(1500); }
-void CVantoroDlg::OnCpu1515() { SetCpuVoltage(1525); }
-void CVantoroDlg::OnCpu1540() { SetCpuVoltage(1550); }
-void CVantoroDlg::OnMemDefault() { SetMemVoltageStep(vdev::kMemCodeDefault); }
-void CVantoroDlg::OnMemPlus003() { SetMemVoltageStep(vdev::kMemCodePlus003); }
-void CVantoroDlg::OnMemPlus006() { SetMemVoltageStep(vdev::kMemCodePlus006); }
-void CVantoroDlg::OnMemPlus009() { SetMemVoltageStep(vdev::kMemCodePlus009); }
-
-// The chipset choices keep the voltage first, then tell the device.
-void CVantoroDlg::ChooseChipsetVoltage(int code)
-{
-    m_fChipsetVolt = vdev::kChipsetVoltByCode[code];
-    SetChipsetVoltageStep(code);
-}
-void CVantoroDlg::OnChipsetDefault() { ChooseChipsetVoltage(vdev::kChipsetCodeDefault); }
-void CVantoroDlg::OnChipsetPlus003() { ChooseChipsetVoltage(vdev::kChipsetCodePlus003); }
-void CVantoroDlg::OnChipsetPlus006() { ChooseChipsetVoltage(vdev::kChipsetCodePlus006); }
-void CVantoroDlg::OnChipsetPlus009() { ChooseChipsetVoltage(vdev::kChipsetCodePlus009); }
-
-// The memory items are offered for update and left exactly as the menu defines them.
-void CVantoroDlg::OnUpdateMemDefault(CCmdUI*) {}
-void CVantoroDlg::OnUpdateMemPlus003(CCmdUI*) {}
-void CVantoroDlg::OnUpdateMemPlus006(CCmdUI*) {}
-void CVantoroDlg::OnUpdateMemPlus009(CCmdUI*) {}

@@ -16,7 +16,8 @@ public:
 
     enum { IDD = IDD_VANTORO_DIALOG };
 
-    // Overrides.
+    // Overrides: data exchange and start-up (VantoroDlg.cpp); the window procedure, which
+    // turns minimising into hiding and takes the tray callbacks (VantoroTray.cpp).
     void DoDataExchange(CDataExchange* pDX) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnInitDialog() override;
@@ -37,34 +38,37 @@ public:
     CString m_strChipsetVolt;
     HICON m_hIcon;
 
-    // Sensor chip register access.
+    // Sensor chip register access (VantoroHardware.cpp).
     void InitHwmBase();
     int ReadHwmReg(int index);
     void WriteHwmReg(int index, int value);
     void SelectHwmBank(int bank);
 
-    // Refresh cycle.
+    // Refresh cycle (VantoroHardware.cpp).
     void RefreshReadings();
     void ReadTemperatures();
     void ReadVoltages();
     void ReadFanSpeeds();
 
-    // SMBus byte transactions with the voltage-control device.
+    // SMBus byte transactions with the voltage-control device (VantoroHardware.cpp).
     void InitSmbBase();
     void SmbWriteByte(int command, int value);
     int SmbReadByte(int command);
 
-    // Voltage settings.
+    // Voltage settings (VantoroHardware.cpp).
     void SetCpuVoltage(int millivolts);
     void RestoreCpuVoltage();
     void SetMemVoltageStep(int code);
     void SetChipsetVoltageStep(int code);
     void ReadChipsetVoltageSetting();
 
-    // Notification-area icon.
+    // Notification-area icon (VantoroTray.cpp).
     void AddTrayIcon();
 
-    // Message handlers, one per row of the message map.
+    // Message handlers, one per row of the message map: the system menu and About box
+    // (VantoroSystemMenu.cpp); painting, drag icon and colours (VantoroPaint.cpp); the
+    // timer and closing (VantoroDlg.cpp); the icon's removal (VantoroTray.cpp); menu
+    // updates (VantoroMenus.cpp).
     void OnSysCommand(UINT nID, LPARAM lParam);
     void OnPaint();
     HCURSOR OnQueryDragIcon();
@@ -74,34 +78,15 @@ public:
     void OnDestroy();
     void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
 
-    // Command handlers.
+    // Command handlers: Exit, Hide and Show (VantoroDlg.cpp); About (VantoroSystemMenu.cpp);
+    // every voltage choice through one table (VantoroVoltageMenu.cpp).
     void OnExit();
     void OnHide();
     void OnShow();
     void OnTrayExit();
     void OnAbout();
-    void OnCpuDefault();
-    void OnCpu1340();
-    void OnCpu1365();
-    void OnCpu1390();
-    void OnCpu1415();
-    void OnCpu1440();
-    void OnCpu1465();
-    void OnCpu1490();
-    void OnCpu1515();
-    void OnCpu1540();
-    void OnMemDefault();
-    void OnMemPlus003();
-    void OnMemPlus006();
-    void OnMemPlus009();
-    void OnChipsetDefault();
-    void OnChipsetPlus003();
-    void OnChipsetPlus006();
-    void OnChipsetPlus009();
-    void OnUpdateMemDefault(CCmdUI* pCmdUI);
-    void OnUpdateMemPlus003(CCmdUI* pCmdUI);
-    void OnUpdateMemPlus006(CCmdUI* pCmdUI);
-    void OnUpdateMemPlus009(CCmdUI* pCmdUI);
+    void OnVoltageChoice(UINT nID);
+    void OnUpdateMemVoltage(CCmdUI* pCmdUI);
 
 protected:
     static const fw::MessageMap* GetThisMessageMap();
@@ -109,7 +94,6 @@ protected:
 
 private:
     void AddAboutToSystemMenu();
-    void ChooseChipsetVoltage(int code);
     // The application's main window (this dialog once it runs), which Show and Hide act on.
     CWnd* MainWindow();
 };
