@@ -2,7 +2,6 @@
 // ways it ends; its message map and command handlers.
 #include "ui/VantoroDlg.h"
 #include "hw/PortIo.h"
-#include "hw/VoltageDevice.h"
 #include "ui/AboutDlg.h"
 
 namespace {
