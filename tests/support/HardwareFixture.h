@@ -5,6 +5,7 @@
 #include "hw/PortIo.h"
 #include "sim/SimBoard.h"
 #include "tests/support/RecordingBus.h"
+#include "tests/support/Sequence.h"
 #include "ui/VantoroDlg.h"
 
 class HardwareFixture : public ::testing::Test {

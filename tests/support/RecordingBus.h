@@ -3,7 +3,6 @@
 // bus (0xFF). Waits are recorded and passed to the backing bus, whose clock they advance.
 #pragma once
 #include "hw/PortBus.h"
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -42,7 +41,3 @@ private:
     int m_grantCalls = 0;
     std::vector<PortEvent> m_events;
 };
-
-// Compares an expected sequence with what was recorded; on a difference the message
-// lists both side by side with the step index.
-::testing::AssertionResult SameEvents(const std::vector<PortEvent>& expected, const std::vector<PortEvent>& actual);
