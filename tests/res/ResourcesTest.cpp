@@ -34,9 +34,10 @@ std::string Hex(DWORD v) {
 void ExpectGbkLines(const std::string& what, const std::vector<std::string>& expected,
                     const std::vector<std::string>& actual) {
     if (expected == actual) return;
+    // Two spaces after each line keep a long expected line apart from the actual one.
     std::vector<std::string> shownExpected, shownActual;
-    for (const std::string& line : expected) shownExpected.push_back(Utf8FromGbk(line));
-    for (const std::string& line : actual) shownActual.push_back(Utf8FromGbk(line));
+    for (const std::string& line : expected) shownExpected.push_back(Utf8FromGbk(line) + "  ");
+    for (const std::string& line : actual) shownActual.push_back(Utf8FromGbk(line) + "  ");
     ExpectSequence(what, shownExpected, shownActual);
     if (shownExpected == shownActual) ADD_FAILURE() << what << ": the same text shown, but other code page 936 bytes";
 }
@@ -44,10 +45,10 @@ void ExpectGbkLines(const std::string& what, const std::vector<std::string>& exp
 // ---------------------------------------------------------------------------------------
 // Dialog templates, parsed from the raw RT_DIALOG resource.
 
-// The header, one field a line.
+// The header, one field a line, texts as code page 936 bytes.
 std::vector<std::string> HeaderLines(const DialogHeader& d) {
     std::ostringstream font;
-    font << d.pointSize << " pt " << Shown(d.face) << ", weight " << d.weight << ", italic " << int(d.italic)
+    font << d.pointSize << " pt \"" << d.face << "\", weight " << d.weight << ", italic " << int(d.italic)
          << ", charset " << int(d.charset);
     return {
         std::string("template: ") + (d.extended ? "extended" : "classic"),
@@ -55,9 +56,9 @@ std::vector<std::string> HeaderLines(const DialogHeader& d) {
         "exstyle: " + Hex(d.exStyle),
         "at: " + std::to_string(d.x) + "," + std::to_string(d.y),
         "size: " + std::to_string(d.cx) + "x" + std::to_string(d.cy),
-        "menu: " + Shown(d.menu),
-        "class: " + Shown(d.windowClass),
-        "caption: " + Shown(d.caption),
+        "menu: \"" + d.menu + "\"",
+        "class: \"" + d.windowClass + "\"",
+        "caption: \"" + d.caption + "\"",
         "font: " + font.str(),
     };
 }
@@ -76,11 +77,8 @@ TEST(DialogTemplates, Headers) {
     for (const HeaderCase& c : kHeaders) {
         const DialogTemplate t = ReadDialogTemplate(Self(), c.id);
         const std::string what = "header of template " + std::to_string(c.id);
-        ExpectSequence(what, HeaderLines(*c.expected), HeaderLines(t.header));
-        // The texts byte for byte, beyond what their UTF-8 form shows.
-        EXPECT_EQ(c.expected->caption, t.header.caption) << what << ": caption";
-        EXPECT_EQ(c.expected->face, t.header.face) << what << ": font face";
-        for (size_t i = 0; i < t.helpIds.size(); ++i) EXPECT_EQ(0u, t.helpIds[i]) << what << ", control #" << i + 1;
+        ExpectGbkLines(what, HeaderLines(*c.expected), HeaderLines(t.header));
+        for (size_t i = 0; i < t.helpIds.size(); ++i) EXPECT_EQ(0u, t.helpIds[i]) << what << ", help id of control #" << i + 1;
     }
 }
 
