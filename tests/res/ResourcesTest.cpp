@@ -13,31 +13,15 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "tests/support/DialogTables.h"
+#include "tests/support/DialogTemplate.h"
+#include "tests/support/Gbk.h"
+#include "tests/support/MenuReader.h"
+#include "tests/support/Sequence.h"
 
 namespace {
 
 HMODULE Self() { return GetModuleHandleW(nullptr); }
-
-std::string ToGbk(const wchar_t* text, int length = -1) {
-    if (length == 0) return std::string();
-    int n = WideCharToMultiByte(936, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string out(n, '\0');
-    WideCharToMultiByte(936, 0, text, length, &out[0], n, nullptr, nullptr);
-    if (length < 0 && !out.empty()) out.pop_back();  // the terminating zero
-    return out;
-}
-
-// GBK bytes shown as UTF-8, for failure messages only.
-std::string Shown(const std::string& gbk) {
-    if (gbk.empty()) return "\"\"";
-    int n = MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
-    std::wstring wide(n, L'\0');
-    MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), &wide[0], n);
-    int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
-    std::string utf8(m, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, &utf8[0], m, nullptr, nullptr);
-    return "\"" + utf8 + "\"";
-}
 
 std::string Hex(DWORD v) {
     char buf[16];
@@ -45,133 +29,60 @@ std::string Hex(DWORD v) {
     return buf;
 }
 
+// Compares lines of code page 936 text exactly; a failure lists them as UTF-8, expected
+// beside actual with the step index.
+void ExpectGbkLines(const std::string& what, const std::vector<std::string>& expected,
+                    const std::vector<std::string>& actual) {
+    if (expected == actual) return;
+    // Two spaces after each line keep a long expected line apart from the actual one.
+    std::vector<std::string> shownExpected, shownActual;
+    for (const std::string& line : expected) shownExpected.push_back(Utf8FromGbk(line) + "  ");
+    for (const std::string& line : actual) shownActual.push_back(Utf8FromGbk(line) + "  ");
+    ExpectSequence(what, shownExpected, shownActual);
+    if (shownExpected == shownActual) ADD_FAILURE() << what << ": the same text shown, but other code page 936 bytes";
+}
+
 // ---------------------------------------------------------------------------------------
 // Dialog templates, parsed from the raw RT_DIALOG resource.
 
-class Reader {
-public:
-    explicit Reader(const BYTE* p) : base_(p), p_(p) {}
-    WORD Word() { WORD v; std::memcpy(&v, p_, 2); p_ += 2; return v; }
-    DWORD Dword() { DWORD v; std::memcpy(&v, p_, 4); p_ += 4; return v; }
-    short Short() { return static_cast<short>(Word()); }
-    BYTE Byte() { return *p_++; }
-    void AlignDword() { while ((p_ - base_) % 4) ++p_; }
-    std::wstring WString() {
-        std::wstring s;
-        for (WORD c; (c = Word()) != 0;) s += static_cast<wchar_t>(c);
-        return s;
-    }
-    // A name or a number: 0 = none, 0xFFFF + ordinal, or a zero-terminated string.
-    std::string NameOrOrdinal(const char* const* ordinalNames = nullptr) {
-        WORD first;
-        std::memcpy(&first, p_, 2);
-        if (first == 0) { p_ += 2; return ""; }
-        if (first == 0xFFFF) {
-            p_ += 2;
-            WORD ordinal = Word();
-            if (ordinalNames && ordinal >= 0x80 && ordinal <= 0x85) return ordinalNames[ordinal - 0x80];
-            return "#" + std::to_string(ordinal);
-        }
-        std::wstring s = WString();
-        return ToGbk(s.c_str(), static_cast<int>(s.size()));
-    }
+// The header, one field a line, texts as code page 936 bytes.
+std::vector<std::string> HeaderLines(const DialogHeader& d) {
+    std::ostringstream font;
+    font << d.pointSize << " pt \"" << d.face << "\", weight " << d.weight << ", italic " << int(d.italic)
+         << ", charset " << int(d.charset);
+    return {
+        std::string("template: ") + (d.extended ? "extended" : "classic"),
+        "style: " + Hex(d.style),
+        "exstyle: " + Hex(d.exStyle),
+        "at: " + std::to_string(d.x) + "," + std::to_string(d.y),
+        "size: " + std::to_string(d.cx) + "x" + std::to_string(d.cy),
+        "menu: \"" + d.menu + "\"",
+        "class: \"" + d.windowClass + "\"",
+        "caption: \"" + d.caption + "\"",
+        "font: " + font.str(),
+    };
+}
 
-private:
-    const BYTE* base_;
-    const BYTE* p_;
-};
-
-const char* const kClassOrdinals[] = {"Button", "Edit", "Static", "ListBox", "ScrollBar", "ComboBox"};
-
-struct Control {
+struct HeaderCase {
     int id;
-    std::string cls;   // system classes by name ("Static"), as their ordinals give them
-    std::string text;  // "#128" for a resource number
-    short x, y, cx, cy;
-    DWORD style, exStyle;
+    const DialogHeader* expected;
 };
 
-bool operator==(const Control& a, const Control& b) {
-    return a.id == b.id && lstrcmpiA(a.cls.c_str(), b.cls.c_str()) == 0 && a.text == b.text &&
-           a.x == b.x && a.y == b.y && a.cx == b.cx && a.cy == b.cy && a.style == b.style &&
-           a.exStyle == b.exStyle;
-}
-
-std::string Describe(const Control& c) {
-    std::ostringstream s;
-    s << "id " << c.id << ", " << c.cls << " " << Shown(c.text) << " at " << c.x << "," << c.y
-      << " size " << c.cx << "x" << c.cy << ", style " << Hex(c.style) << ", exstyle " << Hex(c.exStyle);
-    return s.str();
-}
-
-struct Dialog {
-    bool extended = false;
-    DWORD style = 0, exStyle = 0;
-    short x = 0, y = 0, cx = 0, cy = 0;
-    std::string menu, windowClass, caption, face;
-    WORD pointSize = 0, weight = 0;
-    BYTE italic = 0, charset = 0;
-    std::vector<Control> controls;
-    std::vector<WORD> creationDataSizes;
-    std::vector<DWORD> helpIds;
+const HeaderCase kHeaders[] = {
+    {IDD_VANTORO_DIALOG, &kMainDialogHeader},
+    {IDD_ABOUTBOX, &kAboutBoxHeader},
 };
 
-Dialog LoadDialogTemplate(int id) {
-    Dialog d;
-    HRSRC res = FindResourceW(Self(), MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(5) /* RT_DIALOG */);
-    if (!res) return d;
-    Reader r(static_cast<const BYTE*>(LockResource(LoadResource(Self(), res))));
-    WORD count;
-    WORD first = r.Word(), second = r.Word();
-    d.extended = first == 1 && second == 0xFFFF;
-    if (d.extended) {
-        r.Dword();  // help id
-        d.exStyle = r.Dword();
-        d.style = r.Dword();
-    } else {
-        d.style = first | (static_cast<DWORD>(second) << 16);
-        d.exStyle = r.Dword();
+TEST(DialogTemplates, Headers) {
+    for (const HeaderCase& c : kHeaders) {
+        const DialogTemplate t = ReadDialogTemplate(Self(), c.id);
+        const std::string what = "header of template " + std::to_string(c.id);
+        ExpectGbkLines(what, HeaderLines(*c.expected), HeaderLines(t.header));
+        for (size_t i = 0; i < t.helpIds.size(); ++i) EXPECT_EQ(0u, t.helpIds[i]) << what << ", help id of control #" << i + 1;
     }
-    count = r.Word();
-    d.x = r.Short(); d.y = r.Short(); d.cx = r.Short(); d.cy = r.Short();
-    d.menu = r.NameOrOrdinal();
-    d.windowClass = r.NameOrOrdinal();
-    std::wstring caption = r.WString();
-    d.caption = ToGbk(caption.c_str(), static_cast<int>(caption.size()));
-    if (d.style & DS_SETFONT) {
-        d.pointSize = r.Word();
-        if (d.extended) {
-            d.weight = r.Word();
-            d.italic = r.Byte();
-            d.charset = r.Byte();
-        }
-        std::wstring face = r.WString();
-        d.face = ToGbk(face.c_str(), static_cast<int>(face.size()));
-    }
-    for (WORD i = 0; i < count; ++i) {
-        r.AlignDword();
-        Control c{};
-        if (d.extended) {
-            d.helpIds.push_back(r.Dword());
-            c.exStyle = r.Dword();
-            c.style = r.Dword();
-        } else {
-            c.style = r.Dword();
-            c.exStyle = r.Dword();
-        }
-        c.x = r.Short(); c.y = r.Short(); c.cx = r.Short(); c.cy = r.Short();
-        c.id = d.extended ? static_cast<int>(r.Dword()) : r.Short();
-        c.cls = r.NameOrOrdinal(kClassOrdinals);
-        c.text = r.NameOrOrdinal();
-        WORD extra = r.Word();
-        d.creationDataSizes.push_back(extra);
-        for (WORD k = 0; k < extra; ++k) r.Byte();
-        d.controls.push_back(c);
-    }
-    return d;
 }
 
-void ExpectControls(const Dialog& d, const std::vector<Control>& expected) {
+void ExpectControls(const DialogTemplate& d, const std::vector<TemplateControl>& expected) {
     ASSERT_EQ(expected.size(), d.controls.size()) << "number of controls";
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_TRUE(expected[i] == d.controls[i])
@@ -181,191 +92,68 @@ void ExpectControls(const Dialog& d, const std::vector<Control>& expected) {
     }
 }
 
-// Control styles of the main dialog.
-constexpr DWORD kLabel = 0x50021001;   // static: SS_CENTER | SS_SUNKEN | WS_GROUP
-constexpr DWORD kValue = 0x50810881;   // edit: WS_BORDER | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL | ES_CENTER
-constexpr DWORD kNumber = 0x50812881;  // kValue | ES_NUMBER
-constexpr DWORD kGroup = 0x50008007;   // BS_GROUPBOX | BS_FLAT
-
-const std::vector<Control> kMainDialogControls = {
-    {-1, "Static", "CPU温度(摄氏度)", 41, 16, 66, 10, kLabel, 0},
-    {IDC_CPU_TEMP, "Edit", "", 146, 14, 25, 12, kValue, 0},
-    {-1, "Static", "系统温度(摄氏度)", 41, 29, 66, 10, kLabel, 0},
-    {IDC_SYS_TEMP, "Edit", "", 146, 28, 25, 12, kNumber, 0},
-    {-1, "Static", "CPU电压(伏)", 40, 75, 66, 10, kLabel, 0},
-    {IDC_CPU_VOLT, "Edit", "", 146, 73, 25, 12, kValue, 0},
-    {-1, "Static", "CPU风扇转速(转/分钟)", 26, 194, 83, 10, kLabel, 0},
-    {IDC_CPU_FAN, "Edit", "", 146, 193, 36, 12, kValue, 0},
-    {-1, "Button", "温度监控", 7, 5, 203, 40, kGroup, WS_EX_TRANSPARENT},
-    {-1, "Button", "电压监控", 7, 64, 203, 66, kGroup, 0},
-    {-1, "Button", "风扇转速监控", 7, 182, 202, 42, kGroup, 0},
-    {-1, "Static", "系统风扇转速(转/分钟)", 26, 208, 83, 10, kLabel, 0},
-    {IDC_SYS_FAN, "Edit", "", 146, 207, 36, 12, kValue, 0},
-    {-1, "Static", "+12伏电压(伏)", 40, 114, 66, 10, kLabel, 0},
-    {IDC_12_VOLT, "Edit", "", 146, 112, 25, 12, kValue, 0},
-    {-1, "Static", "内存电压(伏)", 40, 88, 66, 10, kLabel, 0},
-    {IDC_MEM_VOLT, "Edit", "", 146, 86, 25, 12, kValue, 0},
-    {-1, "Static", "芯片组电压(伏)", 40, 101, 66, 10, kLabel, 0},
-    {IDC_CHIPSET_VOLT, "Edit", "", 146, 99, 25, 12, kValue, 0},
-};
-
-const std::vector<Control> kAboutBoxControls = {
-    {-1, "Static", "#128", 11, 17, 20, 20, 0x50000003, 0},  // SS_ICON, icon 128
-    {-1, "Static", "Fenwyle 1.00 版", 45, 7, 119, 8, 0x50020080, 0},
-    {-1, "Static", "版权所有 (C) 2026", 45, 22, 90, 8, 0x50020000, 0},
-    {-1, "Static", "Quorvane", 45, 33, 45, 10, 0x50020000, 0},
-};
-
-TEST(DialogTemplates, MainDialogHeader) {
-    Dialog d = LoadDialogTemplate(IDD_VANTORO_DIALOG);
-    EXPECT_TRUE(d.extended) << "template 102 must be an extended template";
-    EXPECT_EQ(Hex(0x90CA00C0), Hex(d.style));
-    EXPECT_EQ(Hex(0x00040200), Hex(d.exStyle));
-    EXPECT_EQ(0, d.x);
-    EXPECT_EQ(0, d.y);
-    EXPECT_EQ(217, d.cx);
-    EXPECT_EQ(235, d.cy);
-    EXPECT_EQ("#129", d.menu);
-    EXPECT_EQ("", d.windowClass);
-    EXPECT_EQ(Shown("Quorvane主板Fenwyle(ZR-410/ZR-420)"), Shown(d.caption));
-    EXPECT_EQ("Quorvane主板Fenwyle(ZR-410/ZR-420)", d.caption);
-    EXPECT_EQ(10, d.pointSize);
-    EXPECT_EQ(0, d.weight);
-    EXPECT_EQ(0, d.italic);
-    EXPECT_EQ(1, d.charset);
-    EXPECT_EQ("宋体", d.face) << Shown(d.face);
-    for (size_t i = 0; i < d.helpIds.size(); ++i) EXPECT_EQ(0u, d.helpIds[i]) << "control #" << i + 1;
-}
-
 TEST(DialogTemplates, MainDialogControlsInOrder) {
-    ExpectControls(LoadDialogTemplate(IDD_VANTORO_DIALOG), kMainDialogControls);
-}
-
-TEST(DialogTemplates, AboutBoxHeader) {
-    Dialog d = LoadDialogTemplate(IDD_ABOUTBOX);
-    EXPECT_FALSE(d.extended) << "template 100 must be a classic template";
-    EXPECT_EQ(Hex(0x80C800C0), Hex(d.style));
-    EXPECT_EQ(Hex(0), Hex(d.exStyle));
-    EXPECT_EQ(0, d.x);
-    EXPECT_EQ(0, d.y);
-    EXPECT_EQ(168, d.cx);
-    EXPECT_EQ(51, d.cy);
-    EXPECT_EQ("", d.menu);
-    EXPECT_EQ("", d.windowClass);
-    EXPECT_EQ("关于 Fenwyle", d.caption) << Shown(d.caption);
-    EXPECT_EQ(9, d.pointSize);
-    EXPECT_EQ("宋体", d.face) << Shown(d.face);
+    ExpectControls(ReadDialogTemplate(Self(), IDD_VANTORO_DIALOG), kMainDialogControls);
 }
 
 TEST(DialogTemplates, AboutBoxControlsInOrder) {
-    ExpectControls(LoadDialogTemplate(IDD_ABOUTBOX), kAboutBoxControls);
+    ExpectControls(ReadDialogTemplate(Self(), IDD_ABOUTBOX), kAboutBoxControls);
 }
 
 // ---------------------------------------------------------------------------------------
 // Menus, as LoadMenu builds them.
 
-constexpr UINT kPopup = 0xFFFFFFFF;  // the entry opens a submenu
-constexpr UINT kSeparator = 0;
-
-struct MenuEntry {
-    int depth;
-    UINT id;           // kPopup, kSeparator or a command
-    std::string text;
-    UINT type, state;
-};
-
-bool operator==(const MenuEntry& a, const MenuEntry& b) {
-    return a.depth == b.depth && a.id == b.id && a.text == b.text && a.type == b.type && a.state == b.state;
-}
-
-std::string Describe(const MenuEntry& e) {
-    std::ostringstream s;
-    s << std::string(2 * e.depth, ' ');
-    if (e.id == kPopup) s << "popup ";
-    else if (e.id == kSeparator) s << "separator ";
-    else s << e.id << " ";
-    s << Shown(e.text) << ", type " << Hex(e.type) << ", state " << Hex(e.state);
-    return s.str();
-}
-
-void Flatten(HMENU menu, int depth, std::vector<MenuEntry>& out) {
-    int count = GetMenuItemCount(menu);
-    for (int i = 0; i < count; ++i) {
-        wchar_t text[256] = {};
-        MENUITEMINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
-        info.dwTypeData = text;
-        info.cch = 255;
-        GetMenuItemInfoW(menu, i, TRUE, &info);
-        MenuEntry e{depth, info.hSubMenu ? kPopup : info.wID, ToGbk(text), info.fType, info.fState};
-        out.push_back(e);
-        if (info.hSubMenu) Flatten(info.hSubMenu, depth + 1, out);
-    }
-}
-
-// A text item or popup: enabled, unchecked, no other state. A separator: plain, number 0,
-// and greyed, as the system makes every separator it loads.
-MenuEntry Item(int depth, UINT id, const char* text) { return {depth, id, text, MFT_STRING, MFS_ENABLED | MFS_UNCHECKED}; }
-MenuEntry Separator(int depth) { return {depth, kSeparator, "", MFT_SEPARATOR, MFS_GRAYED}; }
-
-void ExpectMenu(int id, const std::vector<MenuEntry>& expected) {
+void ExpectMenu(int id, const std::vector<std::string>& expected) {
     HMENU menu = LoadMenuW(Self(), MAKEINTRESOURCEW(id));
     ASSERT_NE(nullptr, menu) << "menu " << id;
-    std::vector<MenuEntry> actual;
-    Flatten(menu, 0, actual);
+    const std::vector<std::string> actual = MenuLines(menu);
     DestroyMenu(menu);
-    for (size_t i = 0; i < expected.size() || i < actual.size(); ++i) {
-        std::string want = i < expected.size() ? Describe(expected[i]) : "(nothing)";
-        std::string got = i < actual.size() ? Describe(actual[i]) : "(nothing)";
-        EXPECT_TRUE(i < expected.size() && i < actual.size() && expected[i] == actual[i])
-            << "menu " << id << ", entry " << i << "\n  expected: " << want << "\n    actual: " << got;
-    }
+    ExpectGbkLines("menu " + std::to_string(id), expected, actual);
 }
 
 // Menu bar of the main dialog.
-const std::vector<MenuEntry> kMainMenu = {
-    Item(0, kPopup, "文件(&F)"),
-        Item(1, ID_FILE_HIDE, "隐藏主界面"),
-        Separator(1),
-        Item(1, ID_FILE_EXIT, "退出"),
-    Item(0, kPopup, "调压(&V)"),
-        Item(1, kPopup, "CPU电压"),
-            Item(2, ID_CPU_DEFAULT, "默认"),
-            Separator(2),
-            Item(2, ID_CPU_1340, "1.340伏"),
-            Item(2, ID_CPU_1365, "1.365伏"),
-            Item(2, ID_CPU_1390, "1.390伏"),
-            Item(2, ID_CPU_1415, "1.415伏"),
-            Item(2, ID_CPU_1440, "1.440伏"),
-            Item(2, ID_CPU_1465, "1.465伏"),
-            Item(2, ID_CPU_1490, "1.490伏"),
-            Item(2, ID_CPU_1515, "1.515伏"),
-            Item(2, ID_CPU_1540, "1.540伏"),
-        Item(1, kPopup, "内存电压"),
-            Item(2, ID_MEM_DEFAULT, "默认电压"),
-            Separator(2),
-            Item(2, ID_MEM_PLUS_003, "+ 0.03伏"),
-            Item(2, ID_MEM_PLUS_006, "+ 0.06伏"),
-            Item(2, ID_MEM_PLUS_009, "+ 0.09伏"),
-        Item(1, kPopup, "芯片组电压"),
-            Item(2, ID_CHIPSET_DEFAULT, "默认电压"),
-            Separator(2),
-            Item(2, ID_CHIPSET_PLUS_003, "+ 0.03伏"),
-            Item(2, ID_CHIPSET_PLUS_006, "+ 0.06伏"),
-            Item(2, ID_CHIPSET_PLUS_009, "+ 0.09伏"),
-    Item(0, kPopup, "帮助(&H)"),
-        Item(1, ID_HELP_ABOUT, "关于"),
+const std::vector<std::string> kMainMenu = {
+    PopupLine("0", "文件(&F)"),
+        ItemLine("0.0", ID_FILE_HIDE, "隐藏主界面"),
+        SeparatorLine("0.1"),
+        ItemLine("0.2", ID_FILE_EXIT, "退出"),
+    PopupLine("1", "调压(&V)"),
+        PopupLine("1.0", "CPU电压"),
+            ItemLine("1.0.0", ID_CPU_DEFAULT, "默认"),
+            SeparatorLine("1.0.1"),
+            ItemLine("1.0.2", ID_CPU_1340, "1.340伏"),
+            ItemLine("1.0.3", ID_CPU_1365, "1.365伏"),
+            ItemLine("1.0.4", ID_CPU_1390, "1.390伏"),
+            ItemLine("1.0.5", ID_CPU_1415, "1.415伏"),
+            ItemLine("1.0.6", ID_CPU_1440, "1.440伏"),
+            ItemLine("1.0.7", ID_CPU_1465, "1.465伏"),
+            ItemLine("1.0.8", ID_CPU_1490, "1.490伏"),
+            ItemLine("1.0.9", ID_CPU_1515, "1.515伏"),
+            ItemLine("1.0.10", ID_CPU_1540, "1.540伏"),
+        PopupLine("1.1", "内存电压"),
+            ItemLine("1.1.0", ID_MEM_DEFAULT, "默认电压"),
+            SeparatorLine("1.1.1"),
+            ItemLine("1.1.2", ID_MEM_PLUS_003, "+ 0.03伏"),
+            ItemLine("1.1.3", ID_MEM_PLUS_006, "+ 0.06伏"),
+            ItemLine("1.1.4", ID_MEM_PLUS_009, "+ 0.09伏"),
+        PopupLine("1.2", "芯片组电压"),
+            ItemLine("1.2.0", ID_CHIPSET_DEFAULT, "默认电压"),
+            SeparatorLine("1.2.1"),
+            ItemLine("1.2.2", ID_CHIPSET_PLUS_003, "+ 0.03伏"),
+            ItemLine("1.2.3", ID_CHIPSET_PLUS_006, "+ 0.06伏"),
+            ItemLine("1.2.4", ID_CHIPSET_PLUS_009, "+ 0.09伏"),
+    PopupLine("2", "帮助(&H)"),
+        ItemLine("2.0", ID_HELP_ABOUT, "关于"),
 };
 
 // Opened from the notification-area icon.
-const std::vector<MenuEntry> kTrayMenu = {
-    Item(0, kPopup, "菜单"),
-        Item(1, ID_TRAY_TITLE, "QuorvaneFenwyle"),
-        Separator(1),
-        Item(1, ID_TRAY_SHOW, "显示主界面"),
-        Separator(1),
-        Item(1, ID_TRAY_EXIT, "退出"),
+const std::vector<std::string> kTrayMenu = {
+    PopupLine("0", "菜单"),
+        ItemLine("0.0", ID_TRAY_TITLE, "QuorvaneFenwyle"),
+        SeparatorLine("0.1"),
+        ItemLine("0.2", ID_TRAY_SHOW, "显示主界面"),
+        SeparatorLine("0.3"),
+        ItemLine("0.4", ID_TRAY_EXIT, "退出"),
 };
 
 TEST(Menus, MainMenu) { ExpectMenu(IDR_MAIN_MENU, kMainMenu); }

@@ -4,8 +4,6 @@
 // with the step index, marking the steps that differ, so the first divergence is plain.
 #pragma once
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,19 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Gbk.h"
 #include "tests/support/RecordingBus.h"
-
-// A line of the program's code page as UTF-8, for the failure report only.
-inline std::string Shown(const std::string& line)
-{
-    const int wide = MultiByteToWideChar(CP_ACP, 0, line.data(), static_cast<int>(line.size()), nullptr, 0);
-    std::wstring text(static_cast<size_t>(wide), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, line.data(), static_cast<int>(line.size()), &text[0], wide);
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, &utf8[0], bytes, nullptr, nullptr);
-    return utf8;
-}
 
 inline ::testing::AssertionResult SameSequence(const std::string& action, const std::vector<std::string>& expected,
                                                const std::vector<std::string>& actual)
@@ -46,7 +33,7 @@ inline ::testing::AssertionResult SameSequence(const std::string& action, const 
         const std::string e = i < expected.size() ? expected[i] : "(none)";
         const std::string a = i < actual.size() ? actual[i] : "(none)";
         out << (i < expected.size() && i < actual.size() && e == a ? "     " : "  >> ") << std::right << std::setw(4)
-            << i << "  " << Shown(e) << std::string(width > e.size() ? width - e.size() : 1, ' ') << Shown(a)
+            << i << "  " << Utf8FromGbk(e) << std::string(width > e.size() ? width - e.size() : 1, ' ') << Utf8FromGbk(a)
             << "\n";
     }
     return ::testing::AssertionFailure() << out.str();

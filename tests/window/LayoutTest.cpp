@@ -1,22 +1,17 @@
 // The main dialog and the About box as the live windows show them: captions, styles,
 // every control with its number, class, text and style in stacking order, the tab order,
 // read-only values, the menu bar, and where each window opens.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
+#include "tests/support/DialogTables.h"
 #include "tests/support/Sequence.h"
 #include "tests/window/WindowFixture.h"
 
 namespace {
 
 using LayoutTest = WindowTest;
-
-struct ControlRow {
-  int id;
-  const char* className;
-  const char* text;
-  DWORD style;
-  DWORD exStyle;
-};
 
 std::string Describe(int id, const std::string& className, const std::string& text, DWORD style,
                      DWORD exStyle) {
@@ -26,9 +21,34 @@ std::string Describe(int id, const std::string& className, const std::string& te
   return line;
 }
 
-std::vector<std::string> Expected(const std::vector<ControlRow>& rows) {
+// What the live controls carry: the template's controls with the changes the system makes
+// as it creates them. The dialog manager marks every control WS_EX_NOPARENTNOTIFY; a
+// sunken static gets WS_EX_STATICEDGE; a bordered edit trades WS_BORDER for
+// WS_EX_CLIENTEDGE (read-only, centring and the rest stay). A classic template keeps
+// control numbers in 16 bits, so "no number" (-1) reads back as 0xFFFF. An icon control
+// shows its icon, and the value controls show the values after construction.
+std::vector<std::string> Expected(const std::vector<TemplateControl>& controls, bool classic) {
   std::vector<std::string> lines;
-  for (const ControlRow& r : rows) lines.push_back(Describe(r.id, r.className, r.text, r.style, r.exStyle));
+  for (const TemplateControl& c : controls) {
+    const int id = classic ? c.id & 0xFFFF : c.id;
+    DWORD style = c.style;
+    DWORD exStyle = c.exStyle | WS_EX_NOPARENTNOTIFY;
+    std::string text = c.text;
+    if (c.cls == "Static") {
+      if (style & SS_SUNKEN) exStyle |= WS_EX_STATICEDGE;
+      if ((style & SS_TYPEMASK) == SS_ICON) text = "(icon)";
+    }
+    if (c.cls == "Edit") {
+      if (style & WS_BORDER) {
+        style &= ~WS_BORDER;
+        exStyle |= WS_EX_CLIENTEDGE;
+      }
+      const int* value = std::find(std::begin(kValueIds), std::end(kValueIds), id);
+      text = value == std::end(kValueIds) ? "(not a value control)"
+                                          : kConstructionTexts[value - std::begin(kValueIds)];
+    }
+    lines.push_back(Describe(id, c.cls, text, style, exStyle));
+  }
   return lines;
 }
 
@@ -46,56 +66,6 @@ std::vector<std::string> LiveControls(HWND parent) {
   }
   return lines;
 }
-
-// Styles of template 102.
-constexpr DWORD kLabel = 0x50021001;   // WS_CHILD|WS_VISIBLE|WS_GROUP|SS_SUNKEN|SS_CENTER
-constexpr DWORD kValue = 0x50810881;   // WS_CHILD|WS_VISIBLE|WS_BORDER|WS_TABSTOP|ES_READONLY|
-                                       // ES_AUTOHSCROLL|ES_CENTER
-constexpr DWORD kNumber = 0x50812881;  // kValue|ES_NUMBER
-constexpr DWORD kGroup = 0x50008007;   // WS_CHILD|WS_VISIBLE|BS_FLAT|BS_GROUPBOX
-
-// What the live controls carry: the template's styles with the changes the system makes
-// as it creates them. The dialog manager marks every control WS_EX_NOPARENTNOTIFY; a
-// sunken static gets WS_EX_STATICEDGE; a bordered edit trades WS_BORDER for
-// WS_EX_CLIENTEDGE (read-only, centring and the rest stay).
-constexpr DWORD kControlEx = WS_EX_NOPARENTNOTIFY;
-constexpr DWORD kLabelEx = kControlEx | WS_EX_STATICEDGE;
-constexpr DWORD kLiveValue = kValue & ~WS_BORDER;
-constexpr DWORD kLiveNumber = kNumber & ~WS_BORDER;
-constexpr DWORD kValueEx = kControlEx | WS_EX_CLIENTEDGE;
-
-// Template 102 in stacking order; the value controls show the values after construction.
-const std::vector<ControlRow> kMainDialogControls = {
-    {-1, "Static", "CPU温度(摄氏度)", kLabel, kLabelEx},
-    {IDC_CPU_TEMP, "Edit", "0", kLiveValue, kValueEx},
-    {-1, "Static", "系统温度(摄氏度)", kLabel, kLabelEx},
-    {IDC_SYS_TEMP, "Edit", "0", kLiveNumber, kValueEx},
-    {-1, "Static", "CPU电压(伏)", kLabel, kLabelEx},
-    {IDC_CPU_VOLT, "Edit", "", kLiveValue, kValueEx},
-    {-1, "Static", "CPU风扇转速(转/分钟)", kLabel, kLabelEx},
-    {IDC_CPU_FAN, "Edit", "没有风扇", kLiveValue, kValueEx},
-    {-1, "Button", "温度监控", kGroup, kControlEx | WS_EX_TRANSPARENT},
-    {-1, "Button", "电压监控", kGroup, kControlEx},
-    {-1, "Button", "风扇转速监控", kGroup, kControlEx},
-    {-1, "Static", "系统风扇转速(转/分钟)", kLabel, kLabelEx},
-    {IDC_SYS_FAN, "Edit", "没有风扇", kLiveValue, kValueEx},
-    {-1, "Static", "+12伏电压(伏)", kLabel, kLabelEx},
-    {IDC_12_VOLT, "Edit", "", kLiveValue, kValueEx},
-    {-1, "Static", "内存电压(伏)", kLabel, kLabelEx},
-    {IDC_MEM_VOLT, "Edit", "", kLiveValue, kValueEx},
-    {-1, "Static", "芯片组电压(伏)", kLabel, kLabelEx},
-    {IDC_CHIPSET_VOLT, "Edit", "", kLiveValue, kValueEx},
-};
-
-// Template 100: an icon and three texts, no button. A classic template keeps control
-// numbers in 16 bits, so "no number" (-1) reads back as 0xFFFF.
-constexpr int kNoNumber16 = 0xFFFF;
-const std::vector<ControlRow> kAboutBoxControls = {
-    {kNoNumber16, "Static", "(icon)", 0x50000003, kControlEx},
-    {kNoNumber16, "Static", "Fenwyle 1.00 版", 0x50020080, kControlEx},
-    {kNoNumber16, "Static", "版权所有 (C) 2026", 0x50020000, kControlEx},
-    {kNoNumber16, "Static", "Quorvane", 0x50020000, kControlEx},
-};
 
 // Every top-level window gets WS_CLIPSIBLINGS, and the dialog manager gives every dialog
 // the three-dimensional look (DS_3DLOOK); a dialog is also a control parent, and a
@@ -127,13 +97,13 @@ TEST_F(LayoutTest, MainDialogShowsTemplate102) {
   // The readings stay at their values after construction while the layout is read.
   dlg.afterInit = [](ObservedVantoroDlg& d) { d.KillTimer(1); };
   script.Then([&] {
-    EXPECT_EQ("Quorvane主板Fenwyle(ZR-410/ZR-420)", WindowText(hwnd));
-    // WS_POPUP|WS_VISIBLE|WS_CAPTION|WS_SYSMENU|WS_MINIMIZEBOX|DS_MODALFRAME|DS_SETFONT.
-    EXPECT_EQ(0x90CA00C0u | kDialogStyleAdded, static_cast<DWORD>(::GetWindowLongA(hwnd, GWL_STYLE)));
-    // WS_EX_APPWINDOW|WS_EX_CLIENTEDGE.
-    EXPECT_EQ(0x00040200u | kDialogExAdded, static_cast<DWORD>(::GetWindowLongA(hwnd, GWL_EXSTYLE)));
+    EXPECT_EQ(kMainDialogHeader.caption, WindowText(hwnd));
+    EXPECT_EQ(kMainDialogHeader.style | kDialogStyleAdded,
+              static_cast<DWORD>(::GetWindowLongA(hwnd, GWL_STYLE)));
+    EXPECT_EQ(kMainDialogHeader.exStyle | kDialogExAdded,
+              static_cast<DWORD>(::GetWindowLongA(hwnd, GWL_EXSTYLE)));
     EXPECT_EQ("#32770", ClassOf(hwnd));
-    ExpectSequence("controls of dialog 102", Expected(kMainDialogControls), LiveControls(hwnd));
+    ExpectSequence("controls of dialog 102", Expected(kMainDialogControls, false), LiveControls(hwnd));
   });
   script.Then([&] { dlg.EndDialog(IDCANCEL); });
   Run();
@@ -201,13 +171,13 @@ TEST_F(LayoutTest, AboutBoxShowsTemplate100CentredOverTheDisabledMainDialog) {
   script.Then([&] {
     NestedWindowProbe probe([&] { return FindDialogOwnedBy(hwnd); },
                             [&](HWND about) {
-                              EXPECT_EQ("关于 Fenwyle", WindowText(about));
+                              EXPECT_EQ(kAboutBoxHeader.caption, WindowText(about));
                               // The template's style, shown by the modal run.
-                              EXPECT_EQ(0x80C800C0u | WS_VISIBLE | kDialogStyleAdded,
+                              EXPECT_EQ(kAboutBoxHeader.style | WS_VISIBLE | kDialogStyleAdded,
                                         static_cast<DWORD>(::GetWindowLongA(about, GWL_STYLE)));
-                              EXPECT_EQ(kDialogExAdded,
+                              EXPECT_EQ(kAboutBoxHeader.exStyle | kDialogExAdded,
                                         static_cast<DWORD>(::GetWindowLongA(about, GWL_EXSTYLE)));
-                              ExpectSequence("controls of dialog 100", Expected(kAboutBoxControls),
+                              ExpectSequence("controls of dialog 100", Expected(kAboutBoxControls, true),
                                              LiveControls(about));
                               ExpectCentredOver(Rect(hwnd), Rect(about), "About box over the dialog");
                               EXPECT_FALSE(::IsWindowEnabled(hwnd)) << "main dialog while the box is open";

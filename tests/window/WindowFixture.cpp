@@ -1,8 +1,5 @@
 #include "tests/window/WindowFixture.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "tests/support/HardwareFixture.h"
 #include "tests/support/Sequence.h"
 
@@ -93,39 +90,4 @@ std::vector<std::string> ValueTexts(HWND dialog) {
   std::vector<std::string> texts;
   for (int id : kValueIds) texts.push_back(ItemText(dialog, id));
   return texts;
-}
-
-namespace {
-
-void AddMenuLines(HMENU menu, const std::string& path, std::vector<std::string>& lines) {
-  const int count = ::GetMenuItemCount(menu);
-  for (int i = 0; i < count; ++i) {
-    char text[128] = {};
-    MENUITEMINFOA info{};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE | MIIM_STRING | MIIM_SUBMENU;
-    info.dwTypeData = text;
-    info.cch = sizeof text - 1;
-    ::GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info);
-    const std::string here = path + std::to_string(i);
-    char line[256];
-    if (info.fType & MFT_SEPARATOR) {
-      std::snprintf(line, sizeof line, "%s: separator", here.c_str());
-    } else {
-      const std::string what = info.hSubMenu ? "popup" : std::to_string(info.wID);
-      std::snprintf(line, sizeof line, "%s: %s \"%s\"", here.c_str(), what.c_str(), text);
-      if (info.fType != MFT_STRING) std::snprintf(line + strlen(line), 32, " type %#x", info.fType);
-      if (info.fState != MFS_ENABLED) std::snprintf(line + strlen(line), 32, " state %#x", info.fState);
-    }
-    lines.push_back(line);
-    if (info.hSubMenu) AddMenuLines(info.hSubMenu, here + ".", lines);
-  }
-}
-
-}  // namespace
-
-std::vector<std::string> MenuLines(HMENU menu) {
-  std::vector<std::string> lines;
-  AddMenuLines(menu, "", lines);
-  return lines;
 }

@@ -13,6 +13,7 @@
 
 #include "hw/PortIo.h"
 #include "sim/SimBoard.h"
+#include "tests/support/MenuReader.h"  // MenuLines, for the menus of the live dialog
 #include "tests/support/Recorders.h"
 #include "tests/support/RecordingBus.h"
 #include "tests/window/ImportPatch.h"
@@ -67,8 +68,3 @@ extern const std::vector<std::string> kConstructionTexts;
 std::string WindowText(HWND hwnd);
 std::string ItemText(HWND dialog, int id);
 std::vector<std::string> ValueTexts(HWND dialog);
-
-// Every item of a menu, its submenus included, one line each: position path, then
-// "separator", or the command number (or "popup") and text, with the type and state
-// flags when they are not those of a plain enabled, unchecked text item.
-std::vector<std::string> MenuLines(HMENU menu);
