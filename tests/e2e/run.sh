@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs end-to-end scenarios: tests/e2e/run.sh BUILD_DIR OUT_DIR SCENARIO...
+# Runs end-to-end scenarios: tests/e2e/run.sh BUILD_DIR OUT_DIR [--programs DIR] SCENARIO...
+# BUILD_DIR gives the inspector (and, without --programs, the programs in its app/).
 # Sets up the Wine environment of the build folder (its prefix, the locale, a display of
 # its own when none is set) and hands over to scenarios.py.
 set -euo pipefail
@@ -10,6 +11,6 @@ export VANTORO_BUILD=${VANTORO_BUILD:-$(dirname "$build")}
 source "$here/../../tools/wine-env.sh"
 ensure_prefix
 ensure_display
-E2E_LOADER=$(wine_for_exe "$build/app/VantoroSim.exe")
+E2E_LOADER=$(wine_for_exe "$build/tests/e2e/e2e_inspect.exe")
 export E2E_LOADER
 exec python3 "$here/scenarios.py" --build "$build" --out "$out" "$@"

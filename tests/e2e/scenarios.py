@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """End-to-end scenarios: the built programs as a user meets them.
 
-    scenarios.py --build BUILD_DIR --out OUT_DIR SCENARIO...
+    scenarios.py --build BUILD_DIR --out OUT_DIR [--programs DIR] SCENARIO...
 
-Each scenario starts a program of BUILD_DIR in a virtual desktop with a taskbar, acts
+Each scenario starts a program of DIR (default: BUILD_DIR/app) in a virtual desktop with a taskbar, acts
 only through the mouse and the keyboard, and checks the live windows (through our
 inspector) and the screen. It ends the processes it started; when a check fails it leaves
 a screenshot in OUT_DIR/failures/. Standard library only.
@@ -59,6 +59,10 @@ ABOUT_CAPTION = "关于 Fenwyle"
 ABOUT_ENTRY = "关于 Vantoro(&A)..."
 SS_TYPEMASK, SS_ICON = 0x1F, 0x3
 DRIVER_FAILURE = "Winio 初始化失败!Pellmark无法正常运行。"
+
+# The main window's client area on Windows, where its 10-point 宋体 has dialog base units
+# 7 x 13 (the prefix maps 宋体 to a Song face with the same metrics).
+CLIENT_SIZE = (380, 382)
 
 # A spot of bare desktop, away from every window, where a click closes an open menu.
 BARE_DESKTOP = (1000, 30)
@@ -131,6 +135,7 @@ class Run:
     def __init__(self, args, name):
         self.name = name
         self.build = args.build
+        self.programs = args.programs or os.path.join(args.build, "app")
         self.loader = os.environ.get("E2E_LOADER", "wine")
         self.work_dir = os.path.join(args.out, "work", name)
         shutil.rmtree(self.work_dir, ignore_errors=True)
@@ -146,7 +151,7 @@ class Run:
         self.screen = h.Screen(self.work_dir)
 
     def start(self, exe_name):
-        return Program(self, os.path.join(self.build, "app", exe_name))
+        return Program(self, os.path.join(self.programs, exe_name))
 
     def start_sim(self):
         program = self.start("VantoroSim.exe")
@@ -269,6 +274,9 @@ def scenario_main_window(run):
     h.check(abs(main.rect[0] - expected_left) <= 1 and abs(main.rect[1] - expected_top) <= 1,
             "window at %s, centred would be at %d, %d" % (main.rect, expected_left, expected_top))
     h.check(main.text == h.MAIN_CAPTION, "caption %r" % main.text)
+    client = (main.client[2] - main.client[0], main.client[3] - main.client[1])
+    step("client area %dx%d, as on Windows with 10-point 宋体 (dialog base units 7 x 13)" % client)
+    h.check(client == CLIENT_SIZE, "client area %dx%d, on Windows %dx%d" % (client + CLIENT_SIZE))
 
     step("three groups, each holding its labels and values, label left of value")
     groups = {c.text: c for c in main.children if c.cls == "Button"}
@@ -625,6 +633,52 @@ def scenario_no_driver(run):
     program.wait_ended()
 
 
+def scenario_packaged(run):
+    """The packaged programs, briefly (under emulation each start takes about a minute):
+    the simulated-board program shows its window and readings and ends with Esc; the
+    shipped program, without its driver library, shows its message, then its window with
+    the values after construction, and ends with Esc."""
+    slow = 300
+
+    def end_with_escape(program, snap, main):
+        h.click(main.centre()[0], main.rect[1] + snap.metrics["cydlgframe"] + snap.metrics["cycaption"] // 2)
+        h.key("Escape")
+        program.wait_ended(timeout=60)
+
+    step("VantoroSim.exe: window, readings, Esc")
+    program = run.start("VantoroSim.exe")
+    snap, main = program.wait_main(timeout=slow)
+    h.check(main.text == h.MAIN_CAPTION, "caption %r" % main.text)
+    client = (main.client[2] - main.client[0], main.client[3] - main.client[1])
+    h.check(client == CLIENT_SIZE, "client area %dx%d, on Windows %dx%d" % (client + CLIENT_SIZE))
+
+    def filled():
+        values = program.readings()
+        complete = all(re.fullmatch(pattern, values[c]) for c, pattern in FORMATS.items())
+        return values if complete else h.Failure(values)
+    first = h.wait_for("the first readings", filled, timeout=60)
+    h.wait_for("a reading to change from %s" % first,
+               lambda: program.readings() != first or h.Failure(program.readings()), timeout=60)
+    end_with_escape(program, *program.wait_main())
+    run.processes.end_all()
+
+    step("Vantoro.exe without its driver library: message, OK, window as constructed, Esc")
+    program = run.start("Vantoro.exe")
+
+    def message_box():
+        snap = run.inspector.dump()
+        box = snap.one(cls=h.DIALOG_CLASS, text="Vantoro", visible=True)
+        return box or h.Failure(snap)
+    box = h.wait_for("the message box", message_box, timeout=slow)
+    texts = [c.text for c in box.children if c.cls == "Static" and c.text]
+    h.check(texts == [DRIVER_FAILURE], "message box texts %s" % texts)
+    ok = [c for c in box.children if c.cls == "Button" and c.visible]
+    h.click(*ok[0].centre())
+    snap, main = program.wait_main(timeout=60)
+    h.check(program.readings(snap) == INITIAL, "readings %s" % program.readings(snap))
+    end_with_escape(program, snap, main)
+
+
 SCENARIOS = {
     "main_window": scenario_main_window,
     "menus": scenario_menus,
@@ -633,6 +687,7 @@ SCENARIOS = {
     "about": scenario_about,
     "endings": scenario_endings,
     "no_driver": scenario_no_driver,
+    "packaged": scenario_packaged,
 }
 
 
@@ -649,6 +704,7 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True)
     parser.add_argument("--out", required=True)
+    parser.add_argument("--programs", help="folder of the programs (default: BUILD/app)")
     parser.add_argument("scenarios", nargs="+", choices=sorted(SCENARIOS))
     args = parser.parse_args(argv)
     os.makedirs(args.out, exist_ok=True)
