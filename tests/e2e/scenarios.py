@@ -12,6 +12,7 @@ import argparse
 import os
 import re
 import shutil
+import subprocess
 import sys
 import time
 import traceback
@@ -634,20 +635,37 @@ def scenario_no_driver(run):
 
 
 def scenario_packaged(run):
-    """The packaged programs, briefly (under emulation each start takes about a minute):
-    the simulated-board program shows its window and readings and ends with Esc; the
-    shipped program, without its driver library, shows its message, then its window with
-    the values after construction, and ends with Esc."""
-    slow = 300
+    """The packaged programs, briefly (under emulation each start takes minutes): the
+    simulated-board program shows its window and readings and ends with Esc; the shipped
+    program, without its driver library, shows its message, then its window with the
+    values after construction, and ends with Esc."""
+    slow = 600
+
+    def seen(find):
+        """A probe of what find(snapshot) returns. Until the emulated program is up, the
+        desktop's explorer waits for it and leaves our inspector without an answer."""
+        def probe():
+            try:
+                snap = run.inspector.dump()
+            except subprocess.TimeoutExpired:
+                raise h.Failure("no answer from the desktop within 30 s (it waits for the program)")
+            return find(snap) or h.Failure(snap)
+        return probe
+
+    def main_shown(program):
+        def find(snap):
+            main = program.main(snap)
+            return (snap, main) if main and main.visible else None
+        return seen(find)
 
     def end_with_escape(program, snap, main):
         h.click(main.centre()[0], main.rect[1] + snap.metrics["cydlgframe"] + snap.metrics["cycaption"] // 2)
         h.key("Escape")
-        program.wait_ended(timeout=60)
+        program.wait_ended(timeout=120)
 
     step("VantoroSim.exe: window, readings, Esc")
     program = run.start("VantoroSim.exe")
-    snap, main = program.wait_main(timeout=slow)
+    snap, main = h.wait_for("the main window shown", main_shown(program), timeout=slow, interval=2)
     h.check(main.text == h.MAIN_CAPTION, "caption %r" % main.text)
     client = (main.client[2] - main.client[0], main.client[3] - main.client[1])
     h.check(client == CLIENT_SIZE, "client area %dx%d, on Windows %dx%d" % (client + CLIENT_SIZE))
@@ -656,25 +674,21 @@ def scenario_packaged(run):
         values = program.readings()
         complete = all(re.fullmatch(pattern, values[c]) for c, pattern in FORMATS.items())
         return values if complete else h.Failure(values)
-    first = h.wait_for("the first readings", filled, timeout=60)
+    first = h.wait_for("the first readings", filled, timeout=120)
     h.wait_for("a reading to change from %s" % first,
-               lambda: program.readings() != first or h.Failure(program.readings()), timeout=60)
-    end_with_escape(program, *program.wait_main())
+               lambda: program.readings() != first or h.Failure(program.readings()), timeout=120)
+    end_with_escape(program, *program.wait_main(timeout=60))
     run.processes.end_all()
 
     step("Vantoro.exe without its driver library: message, OK, window as constructed, Esc")
     program = run.start("Vantoro.exe")
-
-    def message_box():
-        snap = run.inspector.dump()
-        box = snap.one(cls=h.DIALOG_CLASS, text="Vantoro", visible=True)
-        return box or h.Failure(snap)
-    box = h.wait_for("the message box", message_box, timeout=slow)
+    box = h.wait_for("the message box", seen(lambda snap: snap.one(cls=h.DIALOG_CLASS, text="Vantoro", visible=True)),
+                     timeout=slow, interval=2)
     texts = [c.text for c in box.children if c.cls == "Static" and c.text]
     h.check(texts == [DRIVER_FAILURE], "message box texts %s" % texts)
     ok = [c for c in box.children if c.cls == "Button" and c.visible]
     h.click(*ok[0].centre())
-    snap, main = program.wait_main(timeout=60)
+    snap, main = program.wait_main(timeout=120)
     h.check(program.readings(snap) == INITIAL, "readings %s" % program.readings(snap))
     end_with_escape(program, snap, main)
 
