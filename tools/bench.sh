@@ -21,20 +21,22 @@ release=build/$arch-release
 
 echo "| figure | program | floor |"
 echo "|---|---|---|"
-tools/wine-run.sh "$release/bench/hardware_bench.exe" | grep '^| [a-z]' | grep -v '^| figure' | sed 's/ |$/ | |/'
-tools/wine-run.sh "$release/bench/ui_bench.exe" | sed 's/ |$/ | |/'
+# The in-process benchmarks have no floor: their one or two values go in the first column.
+tools/wine-run.sh "$release/bench/hardware_bench.exe" | tr -d '\r' | grep '^| [a-z]' | grep -v '^| figure' |
+  sed -E 's/^(\|[^|]*\|)([^|]*)\|([^|]*)\|$/\1\2;\3| |/'
+tools/wine-run.sh "$release/bench/ui_bench.exe" | tr -d '\r' | sed 's/ |$/ | |/'
 
 # CPU seconds (user and system) a process has used so far; 0 when it is gone.
 cpu_seconds() {
   local stat
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || { echo 0; return; }
+  [ -n "$1" ] && stat=$(cat "/proc/$1/stat" 2>/dev/null) || { echo 0; return; }
   echo "$stat" | awk -v hz="$(getconf CLK_TCK)" '{ sub(/.*\) /, ""); print ($12 + $13) / hz }'
 }
 
 # The wineserver of this prefix (the one whose environment names it).
 prefix_wineserver() {
   local pid
-  for pid in $(pgrep -x wineserver); do
+  for pid in $(pgrep -x 'wineserver(64)?'); do
     if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
       echo "$pid"; return
     fi
