@@ -682,8 +682,14 @@ def scenario_packaged(run):
 
     step("Vantoro.exe without its driver library: message, OK, window as constructed, Esc")
     program = run.start("Vantoro.exe")
-    box = h.wait_for("the message box", seen(lambda snap: snap.one(cls=h.DIALOG_CLASS, text="Vantoro", visible=True)),
-                     timeout=slow, interval=2)
+
+    def message_box(snap):
+        # The whole box: shown, its text filled in and its button there.
+        box = snap.one(cls=h.DIALOG_CLASS, text="Vantoro", visible=True)
+        complete = box and [c for c in box.children if c.cls == "Static" and c.text] and \
+            [c for c in box.children if c.cls == "Button" and c.visible]
+        return box if complete else None
+    box = h.wait_for("the message box with its text and button", seen(message_box), timeout=slow, interval=2)
     texts = [c.text for c in box.children if c.cls == "Static" and c.text]
     h.check(texts == [DRIVER_FAILURE], "message box texts %s" % texts)
     ok = [c for c in box.children if c.cls == "Button" and c.visible]
