@@ -1,43 +1,86 @@
 #!/usr/bin/env bash
 # The benchmark command: builds if needed and prints every figure of the program on the
-# simulated board in one table. Nothing here asserts a timing.
-#   BENCH_IDLE_SECONDS  how long the idle window is watched (default 60)
+# simulated board in one table. The figures of the whole program (idle CPU, start-up) sit
+# beside a floor measured in the same run: a bare Win32 window with eight edit fields
+# refreshed every 500 ms (bench/FloorBench.cpp). Nothing here asserts a timing.
+#   BENCH_IDLE_SECONDS  how long an idle window is watched (default 60)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash tools/setup-machine.sh >/dev/null
 source tools/wine-env.sh
 arch=$(test_arch)
-tools/build.sh "$arch" >/dev/null
-tools/build.sh i686 --target Vantoro VantoroSim >/dev/null
+tools/build.sh "$arch" release --target hardware_bench ui_bench floor_bench Vantoro VantoroSim >/dev/null
+tools/build.sh i686 release --target Vantoro VantoroSim >/dev/null
 ensure_prefix
 had_display=${DISPLAY:-}
 ensure_display
 set_window_management off
 export BENCH_IDLE_SECONDS=${BENCH_IDLE_SECONDS:-60}
+release=build/$arch-release
 
-echo "| figure | value | value |"
+echo "| figure | program | floor |"
 echo "|---|---|---|"
-tools/wine-run.sh "build/$arch/bench/hardware_bench.exe" | grep '^| [a-z]' | grep -v '^| figure'
-tools/wine-run.sh "build/$arch/bench/ui_bench.exe" | sed 's/ |$/ | |/'
+# The in-process benchmarks have no floor: their one or two values go in the first column.
+tools/wine-run.sh "$release/bench/hardware_bench.exe" | tr -d '\r' | grep '^| [a-z]' | grep -v '^| figure' |
+  sed -E 's/^(\|[^|]*\|)([^|]*)\|([^|]*)\|$/\1\2;\3| |/'
+tools/wine-run.sh "$release/bench/ui_bench.exe" | tr -d '\r' | sed 's/ |$/ | |/'
 
-# Whole program: process start to its window on screen.
-exe=build/$arch/app/VantoroSim.exe
-start=$(date +%s.%N)
-"$(wine_for_exe "$exe")" "$exe" >"$VANTORO_BUILD/bench-run.log" 2>&1 &
-pid=$!
-until xdotool search --onlyvisible --name 'Quorvane' >/dev/null 2>&1; do
-  sleep 0.02
-  if [ "$(echo "$(date +%s.%N) - $start > 30" | bc)" = 1 ]; then break; fi
-done
-shown=$(date +%s.%N)
-kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
-printf '| process start to the window on screen (%s, Wine) | %.0f ms | |\n' "$arch" "$(echo "($shown - $start) * 1000" | bc)"
+# CPU seconds (user and system) a process has used so far; 0 when it is gone.
+cpu_seconds() {
+  local stat
+  [ -n "$1" ] && stat=$(cat "/proc/$1/stat" 2>/dev/null) || { echo 0; return; }
+  echo "$stat" | awk -v hz="$(getconf CLK_TCK)" '{ sub(/.*\) /, ""); print ($12 + $13) / hz }'
+}
+
+# The wineserver of this prefix (the one whose environment names it).
+prefix_wineserver() {
+  local pid
+  for pid in $(pgrep -x 'wineserver(64)?'); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+      echo "$pid"; return
+    fi
+  done
+}
+
+# whole EXE CAPTION: starts the program alone in the prefix and prints the milliseconds
+# from process start to its window on screen and the CPU seconds per idle minute of the
+# program and the wineserver together.
+whole() {
+  local exe=$1 caption=$2 start shown pid server cpu0 cpu1 t0 t1
+  wineserver -k 2>/dev/null || true
+  wineserver -p 60 </dev/null >/dev/null 2>&1 || true
+  start=$(date +%s.%N)
+  "$(wine_for_exe "$exe")" "$exe" >"$VANTORO_BUILD/bench-run.log" 2>&1 &
+  pid=$!
+  until xdotool search --onlyvisible --name "$caption" >/dev/null 2>&1; do
+    sleep 0.02
+    if [ "$(echo "$(date +%s.%N) - $start > 60" | bc)" = 1 ]; then break; fi
+  done
+  shown=$(date +%s.%N)
+  sleep 3
+  server=$(prefix_wineserver)
+  t0=$(date +%s.%N); cpu0=$(echo "$(cpu_seconds "$pid") + $(cpu_seconds "$server")" | bc -l)
+  sleep "$BENCH_IDLE_SECONDS"
+  t1=$(date +%s.%N); cpu1=$(echo "$(cpu_seconds "$pid") + $(cpu_seconds "$server")" | bc -l)
+  kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  echo "$(echo "($shown - $start) * 1000" | bc -l) $(echo "($cpu1 - $cpu0) * 60 / ($t1 - $t0)" | bc -l)"
+}
+
+read -r program_ms program_cpu < <(whole "$release/app/VantoroSim.exe" 'Quorvane')
+read -r floor_ms floor_cpu < <(whole "$release/bench/floor_bench.exe" 'Vantoro floor')
+printf '| process start to the window on screen (%s release, Wine) | %.0f ms | %.0f ms |\n' "$arch" "$program_ms" "$floor_ms"
+printf '| CPU time per idle minute, program and wineserver (over %s s) | %.3f s | %.3f s |\n' \
+  "$BENCH_IDLE_SECONDS" "$program_cpu" "$floor_cpu"
 
 for a in i686 x86_64; do
   for p in Vantoro VantoroSim; do
-    f=build/$a/app/$p.exe
-    [ -f "$f" ] && printf '| executable size, %s %s.exe | %d KiB | |\n' "$a" "$p" $(( $(stat -c %s "$f") / 1024 ))
+    for build in "$a-release release" "$a debug"; do
+      set -- $build
+      f=build/$1/app/$p.exe
+      [ -f "$f" ] && printf '| executable size, %s %s.exe (%s) | %d KiB | |\n' "$a" "$p" "$2" $(( $(stat -c %s "$f") / 1024 ))
+    done
   done
 done
 if [ -z "$had_display" ]; then stop_private_display; fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The project's run command: builds if needed and opens the program on the simulated
-# board. On the user's display it runs until closed; with no display it runs a few
+# The project's run command: builds the release if needed and opens the program on the
+# simulated board. On the user's display it runs until closed; with no display it runs a few
 # seconds on a virtual display, saves a screenshot and prints where.
 #   tools/run.sh [--shipped]   --shipped runs the shipped program (needs WinIo32.dll
 #                              beside it to reach a real board; under Wine it will not).
@@ -13,8 +13,8 @@ program=VantoroSim
 bash tools/setup-machine.sh >/dev/null
 source tools/wine-env.sh
 arch=$(test_arch)
-tools/build.sh "$arch" --target "$program" >/dev/null
-exe=$root/build/$arch/app/$program.exe
+tools/build.sh "$arch" release --target "$program" >/dev/null
+exe=$root/build/$arch-release/app/$program.exe
 ensure_prefix
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then

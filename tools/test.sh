@@ -2,6 +2,9 @@
 # The project's test command: sets the machine up, builds, and runs every test under
 # Wine on a virtual display. Safe to run again; cleans up the display and Wine
 # processes it started.
+#   - unit, framework, resource and window tests: the debug build (debug checks live);
+#   - end-to-end scenarios: the release programs of the same architecture;
+#   - the packaged 32-bit programs, unpacked from the zip users get: a short scenario.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -10,12 +13,19 @@ bash tools/setup-machine.sh
 source tools/wine-env.sh
 arch=$(test_arch)
 
-echo "== building ($arch)"
+echo "== building the tests ($arch, debug)"
 tools/build.sh "$arch"
+echo "== building the release programs ($arch) and the package (i686)"
+tools/build.sh "$arch" release --target Vantoro VantoroSim VantoroSensors e2e_inspect
+zip=$(bash tools/package.sh | tail -n 1)
+echo "$zip"
 if [ "$arch" != i686 ]; then
-  echo "== building the shipped 32-bit program and its smoke tests"
+  echo "== building the 32-bit debug smoke tests"
   tools/build.sh i686 --target smoke32
 fi
+unpacked=$root/build/package/unpacked
+rm -rf "$unpacked"
+python3 -m zipfile -e "$zip" "$unpacked"
 
 had_display=${DISPLAY:-}
 ensure_prefix
@@ -29,14 +39,23 @@ trap cleanup EXIT
 # A persistent wineserver started here, with its output away from CTest's pipes.
 wineserver -p 30 </dev/null >/dev/null 2>&1 || true
 
-status=0
+passed=0 failed=0
+group() {
+  echo "== $1"; shift
+  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+}
 if [ "$arch" != i686 ]; then
-  # This kernel runs 32-bit code only through an emulator: the shipped 32-bit build runs
-  # its hardware, driver, resource and window tests; the whole suite, end-to-end tests
-  # included, runs on the 64-bit build.
-  echo "== 32-bit smoke tests (emulated; slow to start)"
-  ctest --test-dir "build/i686" -L smoke32 --output-on-failure || status=1
+  # This kernel runs 32-bit code only through an emulator: the 32-bit debug build runs
+  # its hardware, driver, resource and window tests; the whole suite runs on the 64-bit
+  # build of the same sources.
+  group "32-bit smoke tests (debug, emulated; slow to start)" \
+    ctest --test-dir "build/i686" -L smoke32 --output-on-failure
 fi
-echo "== all tests ($arch)"
-ctest --test-dir "build/$arch" --output-on-failure || status=1
-exit $status
+group "unit, framework, resource and window tests ($arch, debug)" \
+  ctest --test-dir "build/$arch" --output-on-failure
+group "end-to-end scenarios and the console tool on the release programs ($arch)" \
+  ctest --test-dir "build/$arch-release" -L "e2e|console" --output-on-failure
+group "the packaged 32-bit programs (emulated where the kernel runs no 32-bit code)" \
+  tests/e2e/run.sh "build/$arch-release" "build/package/e2e" --programs "$unpacked" packaged
+echo "groups: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

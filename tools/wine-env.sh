@@ -2,7 +2,8 @@
 #   VANTORO_BUILD  the build folder (default: build/ beside this tools/ folder)
 # Gives: WINEPREFIX inside the build folder, code page 936 through the zh_CN.UTF-8
 # locale, quiet Wine, no installer prompts, a display (a private Xvfb when none is set),
-# and the helpers wine_for_exe, ensure_prefix, ensure_display, test_arch.
+# the fonts of a Chinese Windows in the prefix, and the helpers wine_for_exe,
+# ensure_prefix, ensure_display, test_arch.
 
 VANTORO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VANTORO_BUILD=${VANTORO_BUILD:-$VANTORO_ROOT/build}
@@ -51,7 +52,27 @@ ensure_prefix() {
       "$(wine_loader)" wineboot -i >"$VANTORO_BUILD/wineboot.log" 2>&1 || true
       wineserver -w || true
     fi
+    ensure_prefix_fonts
   ) 9>"$VANTORO_BUILD/.wineprefix.lock"
+}
+
+# The fonts a Chinese Windows draws the program with. Its dialogs are in 10-point 宋体,
+# whose dialog base units there are 7 x 13 (the main dialog's client area 380 x 382);
+# "AR PL SungtiL GB" has the same metrics, while the CJK face Wine picks by itself makes
+# them 7 x 17 and the dialog 390 x 548. Caption buttons are glyphs of Marlett, which a
+# prefix made before fonts-wine was installed lacks (the buttons then read "0 1 r").
+# Both are set in new and existing prefixes alike.
+SONG_FACE="AR PL SungtiL GB"
+ensure_prefix_fonts() {
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts marlett=/usr/share/wine/fonts/marlett.ttf
+  if [ -f "$marlett" ] && [ ! -f "$fonts/marlett.ttf" ]; then
+    mkdir -p "$fonts" && cp "$marlett" "$fonts/marlett.ttf"
+  fi
+  grep -q "^\"SimSun\"=\"$SONG_FACE\"" "$WINEPREFIX/system.reg" 2>/dev/null && return 0
+  local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' face
+  for face in 宋体 SimSun; do
+    "$(wine_loader)" reg add "$key" /v "$face" /d "$SONG_FACE" /f >>"$VANTORO_BUILD/wineboot.log" 2>&1 || true
+  done
 }
 
 # Whether Wine hands its windows to the X window manager. Our private Xvfb has none, and

@@ -101,6 +101,7 @@ class Inspector:
         self.work_dir = work_dir
         self.processes = processes
         self.count = 0
+        self.timeout = 30  # seconds for one look at the desktop
 
     def _out(self):
         self.count += 1
@@ -113,9 +114,14 @@ class Inspector:
         out = self._out()
         # Output to a file: processes that Wine starts along the way would keep a pipe open.
         with open(os.path.join(self.work_dir, "inspect.log"), "ab") as log:
-            rc = subprocess.call([self.loader, self.exe, windows_path(out), DESKTOP, "dump"],
-                                 env=self.processes.env(), stdin=subprocess.DEVNULL, stdout=log,
-                                 stderr=subprocess.STDOUT, timeout=30)
+            try:
+                rc = subprocess.call([self.loader, self.exe, windows_path(out), DESKTOP, "dump"],
+                                     env=self.processes.env(), stdin=subprocess.DEVNULL, stdout=log,
+                                     stderr=subprocess.STDOUT, timeout=self.timeout)
+            except subprocess.TimeoutExpired:
+                # Until an emulated program is up, the desktop's explorer waits for it and
+                # leaves the inspector without an answer: nothing seen yet.
+                raise Failure("no answer from the desktop within %d s" % self.timeout)
         if rc != 0 or not os.path.exists(out):
             raise Failure("the inspector failed (exit status %d)" % rc)
         with open(out, encoding="utf-8") as f:

@@ -53,8 +53,12 @@ def _cmdline(pid):
 
 
 def _program_file(pid):
-    first = _cmdline(pid).split(" ", 1)[0]
-    return first.replace("\\", "/").rsplit("/", 1)[-1].lower()
+    words = _cmdline(pid).split(" ")
+    # Where the kernel runs no 32-bit code, a 32-bit program is qemu's user emulation
+    # running Wine's 32-bit loader: "qemu-i386 /usr/lib/wine/wine Z:\...\Program.exe".
+    if words[0].rsplit("/", 1)[-1].startswith("qemu-") and len(words) > 2:
+        words = words[2:]
+    return words[0].replace("\\", "/").rsplit("/", 1)[-1].lower()
 
 
 class Processes:

@@ -16,6 +16,10 @@ ROWS = [
 READINGS = [control for _, _, control in ROWS]
 FORMATS = {1000: r"-?\d+", 1001: r"-?\d+", 1002: r"\d+\.\d\d", 1009: r"\d+\.\d\d",
            1011: r"\d+\.\d\d", 1008: r"\d+\.\d\d", 1003: r"\d+|停止", 1007: r"\d+|停止"}
+# The main window's client area on Windows, where its 10-point 宋体 has dialog base units
+# 7 x 13 (the prefix maps 宋体 to a Song face with the same metrics).
+CLIENT_SIZE = (380, 382)
+
 # What the dialog shows before any reading: the values after construction.
 INITIAL = {1000: "0", 1001: "0", 1002: "", 1003: "没有风扇", 1007: "没有风扇", 1008: "",
            1009: "", 1011: ""}

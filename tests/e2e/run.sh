@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs end-to-end scenarios: tests/e2e/run.sh BUILD_DIR OUT_DIR SCENARIO...
-# The programs under test are those of BUILD_DIR/app unless E2E_PROGRAMS names a folder.
+# Runs end-to-end scenarios: tests/e2e/run.sh BUILD_DIR OUT_DIR [--programs DIR] SCENARIO...
+# BUILD_DIR gives the inspector (and, without --programs, the programs in its app/).
 # Sets up the Wine environment of the build folder (its prefix, the locale, a display of
 # its own when none is set) and hands over to scenarios.py.
 set -euo pipefail
@@ -11,8 +11,8 @@ export VANTORO_BUILD=${VANTORO_BUILD:-$(dirname "$build")}
 source "$here/../../tools/wine-env.sh"
 ensure_prefix
 ensure_display
-programs=${E2E_PROGRAMS:-$build/app}
 E2E_LOADER=$(wine_for_exe "$build/tests/e2e/e2e_inspect.exe")
 export E2E_LOADER
-exec python3 "$here/scenarios.py" --programs "$programs" --inspector "$build/tests/e2e/e2e_inspect.exe" \
+# A --programs among the arguments overrides the default given first.
+exec python3 "$here/scenarios.py" --inspector "$build/tests/e2e/e2e_inspect.exe" --programs "$build/app" \
   --out "$out" "$@"

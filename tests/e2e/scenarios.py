@@ -27,10 +27,10 @@ import user_input as hand  # noqa: E402
 from desktop_names import DESKTOP, DIALOG_CLASS, MAIN_CAPTION  # noqa: E402
 from pngio import read_png  # noqa: E402
 from processes import Processes, end  # noqa: E402
-from product import (ABOUT_CAPTION, ABOUT_ENTRY, CHIPSET, CPU, DRIVER_FAILURE, FILE_MENU, FORMATS,  # noqa: E402
+from product import (ABOUT_CAPTION, ABOUT_ENTRY, CHIPSET, CLIENT_SIZE, CPU, DRIVER_FAILURE, FILE_MENU, FORMATS,  # noqa: E402
                      HELP_MENU, INITIAL, MEMORY, MENU_BAR, POPUPS, ROWS, SS_ICON, SS_TYPEMASK, SUBMENUS,
                      TRAY_MENU, VOLTAGE_MENU)
-from user import BARE_DESKTOP, User, step  # noqa: E402
+from user import ALL_READINGS_FILLED, BARE_DESKTOP, User, step  # noqa: E402
 
 
 def scenario_main_window(user):
@@ -41,10 +41,11 @@ def scenario_main_window(user):
     work = snap.metrics["work"]
     left = work[0] + (work[2] - work[0] - main.width) // 2
     top = work[1] + (work[3] - work[1] - main.height) // 2
-    step("centred in the work area %s, at %d, %d" % (work, left, top))
+    step("centred in the work area %s, at %d, %d; client area %dx%d, as on Windows with 10-point 宋体"
+         % ((work, left, top) + CLIENT_SIZE))
     seen = program.wait("the main window centred", shown=True, rect=c.Satisfying(
         "a %dx%d window at %d, %d (within a pixel)" % (main.width, main.height, left, top),
-        lambda r: r is not None and abs(r[0] - left) <= 1 and abs(r[1] - top) <= 1))
+        lambda r: r is not None and abs(r[0] - left) <= 1 and abs(r[1] - top) <= 1), **{"client size": CLIENT_SIZE})
     main = seen["main"]
     c.check(main.text == MAIN_CAPTION, "caption %r" % main.text)
 
@@ -408,6 +409,38 @@ def scenario_no_driver(user):
     program.wait_ended()
 
 
+def scenario_packaged(user):
+    """The packaged programs, briefly (under emulation each start takes a minute or more):
+    the simulated-board program shows its window and readings and ends with Esc; the
+    shipped program, without its driver library, shows its message, then its window with
+    the values after construction, and ends with Esc."""
+    slow = 600  # seconds: an emulated program's start
+    user.inspector.timeout = 60
+
+    step("VantoroSim.exe: the window as on Windows, readings filled in and changing, Esc")
+    program = user.start("VantoroSim.exe")
+    seen = program.wait("the main window", timeout=slow, shown=True, **{"client size": CLIENT_SIZE})
+    c.check(seen["main"].text == MAIN_CAPTION, "caption %r" % seen["main"].text)
+    program.wait("the readings filled in", timeout=120, shown=True, readings=ALL_READINGS_FILLED)
+    program.wait_readings_change("the refresh timer", timeout=120)
+    user.activate(program)
+    hand.key("Escape")
+    program.wait("VantoroSim.exe to end", timeout=120, alive=False, main=None)
+    user.processes.end_all()
+
+    step("Vantoro.exe without its driver library: the message, OK, the window as constructed, Esc")
+    program = user.start("Vantoro.exe")
+    seen = c.wait_until("the start-up message box", lambda: observe_message_box(program), {
+        "box": c.Satisfying("a message box titled Vantoro", lambda box: box is not None),
+        "box texts": [DRIVER_FAILURE], "box buttons": [1], "shown": False}, timeout=slow)
+    ok = [w for w in seen["box"].children if w.cls == "Button" and w.visible][0]
+    hand.click(*ok.centre())
+    program.wait("the main window with the values after construction", timeout=120, shown=True, readings=INITIAL)
+    user.activate(program)
+    hand.key("Escape")
+    program.wait("Vantoro.exe to end", timeout=120, alive=False, main=None)
+
+
 SCENARIOS = {
     "main_window": scenario_main_window,
     "menus": scenario_menus,
@@ -416,6 +449,7 @@ SCENARIOS = {
     "about": scenario_about,
     "endings": scenario_endings,
     "no_driver": scenario_no_driver,
+    "packaged": scenario_packaged,
 }
 
 

@@ -55,6 +55,7 @@ class Program:
             "snap": snap, "main": main, "context": snap, "alive": self.alive(),
             "shown": bool(main and main.visible), "iconic": bool(main and main.iconic),
             "enabled": bool(main and main.enabled), "rect": main.rect if main else None,
+            "client size": (main.client[2] - main.client[0], main.client[3] - main.client[1]) if main else None,
             "readings": dict(zip(READINGS, main.texts(READINGS))) if main else None,
         }
 
@@ -76,9 +77,9 @@ class Program:
         """Waits for a refresh: the window shown, every reading filled in, in its format."""
         return self.wait("the readings filled in", shown=True, readings=ALL_READINGS_FILLED)["readings"]
 
-    def wait_readings_change(self, what):
+    def wait_readings_change(self, what, timeout=c.DEFAULT_TIMEOUT):
         before = self.readings()
-        return self.wait("%s: a reading to change from %s" % (what, before),
+        return self.wait("%s: a reading to change from %s" % (what, before), timeout,
                          readings=c.Satisfying("readings other than %s" % before,
                                                lambda now: now is not None and now != before))
 
