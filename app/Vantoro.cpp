@@ -1,7 +1,7 @@
 #include "app/Vantoro.h"
 #include "ui/VantoroDlg.h"
 
-CVantoroApp::CVantoroApp() {}
+CVantoroApp::CVantoroApp() { }
 
 // The one application object.
 CVantoroApp theApp;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kFields = 8;       // as many as the main dialog's readings
+constexpr int kFields = 8;  // as many as the main dialog's readings
 constexpr UINT kTimerId = 1;
 constexpr UINT kPeriodMs = 500;  // the main dialog's refresh period
 HWND g_fields[kFields];
@@ -19,9 +19,8 @@ LRESULT CALLBACK FloorProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     switch (message) {
     case WM_CREATE:
         for (int i = 0; i < kFields; ++i) {
-            g_fields[i] = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
-                                          WS_CHILD | WS_VISIBLE | ES_READONLY | ES_CENTER,
-                                          20, 12 + i * 28, 80, 22, hwnd, nullptr, nullptr, nullptr);
+            g_fields[i] = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_READONLY | ES_CENTER,
+                20, 12 + i * 28, 80, 22, hwnd, nullptr, nullptr, nullptr);
         }
         SetTimer(hwnd, kTimerId, kPeriodMs, nullptr);
         return 0;
@@ -42,19 +41,19 @@ LRESULT CALLBACK FloorProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-} // namespace
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
 {
-    WNDCLASSA wc{};
+    WNDCLASSA wc {};
     wc.lpfnWndProc = FloorProc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = "VantoroFloor";
     RegisterClassA(&wc);
-    HWND hwnd = CreateWindowExA(0, wc.lpszClassName, "Vantoro floor", WS_OVERLAPPEDWINDOW,
-                                CW_USEDEFAULT, CW_USEDEFAULT, 140, 290, nullptr, nullptr, instance, nullptr);
+    HWND hwnd = CreateWindowExA(0, wc.lpszClassName, "Vantoro floor", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+        140, 290, nullptr, nullptr, instance, nullptr);
     ShowWindow(hwnd, show);
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

@@ -52,8 +52,8 @@ void ToolReadingFigures(const char* busName, PortBus& backing)
     for (int i = 0; i < readings; ++i)
         ReadBoard(ports);
     const double perReadingUs = (Seconds() - start) / readings * 1e6;
-    std::printf("| sensors tool reading, %-15s | %6zu events (waits incl.) | %9.2f us per reading |\n", busName,
-                events, perReadingUs);
+    std::printf("| sensors tool reading, %-15s | %6zu events (waits incl.) | %9.2f us per reading |\n", busName, events,
+        perReadingUs);
 }
 
 // A bus that answers nothing (open bus) and never waits: the recording double alone.
@@ -61,11 +61,11 @@ class OpenBus : public PortBus {
 public:
     bool Grant() override { return true; }
     std::uint8_t In(std::uint16_t) override { return 0xFF; }
-    void Out(std::uint16_t, std::uint8_t) override {}
-    void Wait(unsigned) override {}
+    void Out(std::uint16_t, std::uint8_t) override { }
+    void Wait(unsigned) override { }
 };
 
-} // namespace
+}  // namespace
 
 int main()
 {
@@ -99,7 +99,7 @@ int main()
         const double start = Seconds();
         op.run();
         std::printf("| blocking, %-27s | %6.1f ms measured | %6d ms of fixed waits |\n", op.name,
-                    (Seconds() - start) * 1000.0, op.expectedMs);
+            (Seconds() - start) * 1000.0, op.expectedMs);
     }
     InstallPortBus(nullptr);
     return 0;

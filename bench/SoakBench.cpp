@@ -22,7 +22,8 @@ namespace {
 constexpr unsigned kSeed = 20261215;
 constexpr unsigned long kRefreshesPerHour = 7200;  // one every 500 ms
 
-class BenchApp : public CWinApp {} theApp;
+class BenchApp : public CWinApp {
+} theApp;
 
 struct Memory {
     double privateMiB = 0;   // what the platform reports as the process's private bytes
@@ -49,7 +50,7 @@ double HostStatusKiB(const char* field)
 
 Memory MemoryNow()
 {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
+    PROCESS_MEMORY_COUNTERS_EX counters {};
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
     Memory m;
@@ -108,7 +109,7 @@ std::string Number(double value, const char* format)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {
@@ -157,6 +158,6 @@ int main()
         Number(g_atEnd.memory.residentKiB / 1024.0, "%.1f MiB"));
     std::printf("| mix over the whole run | commands %lu, tray events %lu, paints %lu, About boxes %lu, "
                 "minimise/restore %lu | |\n",
-                g_tally.commands, g_tally.trayEvents, g_tally.paints, g_tally.aboutBoxes, g_tally.minimiseRestores);
+        g_tally.commands, g_tally.trayEvents, g_tally.paints, g_tally.aboutBoxes, g_tally.minimiseRestores);
     return 0;
 }

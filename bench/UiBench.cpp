@@ -23,7 +23,8 @@ double ProcessCpuSeconds()
     return seconds(kernel) + seconds(user);
 }
 
-class BenchApp : public CWinApp {} theApp;
+class BenchApp : public CWinApp {
+} theApp;
 
 // The real dialog with time stamps on its paints and refresh ticks.
 class TimedDlg : public CVantoroDlg {
@@ -77,7 +78,7 @@ void CALLBACK Script(HWND hwnd, UINT, UINT_PTR id, DWORD)
     g_dlg->EndDialog(IDOK);
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {
@@ -105,12 +106,13 @@ int main()
     dlg.DoModal();
     KillTimer(nullptr, poll);
 
-    PROCESS_MEMORY_COUNTERS memory{};
+    PROCESS_MEMORY_COUNTERS memory {};
     GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
     std::printf("| start-up to the window shown (in process) | %8.1f ms |\n", (dlg.firstPaint - start) * 1000.0);
     std::printf("| start-up to the first refresh (in process) | %8.1f ms |\n", (dlg.firstRefresh - start) * 1000.0);
     std::printf("| time per paint (27,846 pixel positions) | %8.2f ms |\n", g_paintMs);
-    std::printf("| paints per minute, idle and visible (over %.0f s) | %8.1f |\n", g_idleSeconds, g_idlePaintsPerMinute);
+    std::printf(
+        "| paints per minute, idle and visible (over %.0f s) | %8.1f |\n", g_idleSeconds, g_idlePaintsPerMinute);
     std::printf("| CPU time per minute, idle and visible | %8.3f s |\n", g_idleCpuPerMinute);
     std::printf("| peak working set | %8.1f MiB |\n", memory.PeakWorkingSetSize / 1048576.0);
     std::printf("| peak private bytes | %8.1f MiB |\n", memory.PeakPagefileUsage / 1048576.0);

@@ -13,27 +13,27 @@ class CWnd;
 
 namespace fw {
 // Thrown by CDataExchange::Fail and caught by CWnd::UpdateData, which then returns FALSE.
-struct DataExchangeFailure {};
+struct DataExchangeFailure { };
 }  // namespace fw
 
 class CDataExchange {
- public:
-  BOOL m_bSaveAndValidate;  // TRUE: controls to members (pull); FALSE: members to controls
-  CWnd* m_pDlgWnd;          // the dialog whose controls are exchanged
+public:
+    BOOL m_bSaveAndValidate;  // TRUE: controls to members (pull); FALSE: members to controls
+    CWnd* m_pDlgWnd;          // the dialog whose controls are exchanged
 
-  CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);
+    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);
 
-  // The control nIDC of the dialog, remembered as the one to focus on failure.
-  HWND PrepareCtrl(int nIDC);
-  HWND PrepareEditCtrl(int nIDC);
+    // The control nIDC of the dialog, remembered as the one to focus on failure.
+    HWND PrepareCtrl(int nIDC);
+    HWND PrepareEditCtrl(int nIDC);
 
-  // Ends the exchange as failed: focus (and, in an edit, selection) to the last prepared
-  // control, then unwinds to UpdateData.
-  [[noreturn]] void Fail();
+    // Ends the exchange as failed: focus (and, in an edit, selection) to the last prepared
+    // control, then unwinds to UpdateData.
+    [[noreturn]] void Fail();
 
- private:
-  HWND m_hWndLastControl = nullptr;
-  BOOL m_bEditLastControl = FALSE;
+private:
+    HWND m_hWndLastControl = nullptr;
+    BOOL m_bEditLastControl = FALSE;
 };
 
 // An int as signed decimal text ("%d"). The pull reads at most 31 characters: optional

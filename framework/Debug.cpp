@@ -6,28 +6,26 @@
 
 namespace {
 
-void DefaultAssertReport(const char* module, int line) {
-  CString text = AfxFormatAssertMessage(module, line);
-  ::OutputDebugStringA((text + "\n").GetString());
-  CWinApp* app = AfxGetApp();
-  ::MessageBoxA(nullptr, text, app ? app->m_pszAppName : "Assertion",
-                MB_OK | MB_ICONHAND | MB_TASKMODAL | MB_SETFOREGROUND);
+void DefaultAssertReport(const char* module, int line)
+{
+    CString text = AfxFormatAssertMessage(module, line);
+    ::OutputDebugStringA((text + "\n").GetString());
+    CWinApp* app = AfxGetApp();
+    ::MessageBoxA(
+        nullptr, text, app ? app->m_pszAppName : "Assertion", MB_OK | MB_ICONHAND | MB_TASKMODAL | MB_SETFOREGROUND);
 }
 
 fw::Hook<AfxAssertHook> g_assertHook(DefaultAssertReport);
 
 }  // namespace
 
-AfxAssertHook AfxSetAssertHook(AfxAssertHook hook) {
-  return g_assertHook.Set(hook);
-}
+AfxAssertHook AfxSetAssertHook(AfxAssertHook hook) { return g_assertHook.Set(hook); }
 
-void AfxAssertFailed(const char* module, int line) {
-  g_assertHook(module, line);
-}
+void AfxAssertFailed(const char* module, int line) { g_assertHook(module, line); }
 
-CString AfxFormatAssertMessage(const char* module, int line) {
-  CString text;
-  text.Format("Assertion failed: %s, line %d", module ? module : "?", line);
-  return text;
+CString AfxFormatAssertMessage(const char* module, int line)
+{
+    CString text;
+    text.Format("Assertion failed: %s, line %d", module ? module : "?", line);
+    return text;
 }

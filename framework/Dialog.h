@@ -18,40 +18,40 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 class CDialog : public CWnd {
- public:
-  explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
-  ~CDialog() override;
+public:
+    explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    ~CDialog() override;
 
-  // Runs the dialog until EndDialog and returns its result; -1 when the template is
-  // missing or the window could not be created.
-  virtual INT_PTR DoModal();
-  // Ends the modal loop with nResult as DoModal's result.
-  void EndDialog(int nResult);
+    // Runs the dialog until EndDialog and returns its result; -1 when the template is
+    // missing or the window could not be created.
+    virtual INT_PTR DoModal();
+    // Ends the modal loop with nResult as DoModal's result.
+    void EndDialog(int nResult);
 
-  // Called once the controls exist, before the dialog is shown. The base pushes the data
-  // into the controls (UpdateData(FALSE)) and returns TRUE (focus to the first control).
-  virtual BOOL OnInitDialog();
+    // Called once the controls exist, before the dialog is shown. The base pushes the data
+    // into the controls (UpdateData(FALSE)) and returns TRUE (focus to the first control).
+    virtual BOOL OnInitDialog();
 
- protected:
-  // Pulls the data (UpdateData(TRUE)) and ends with IDOK only when that succeeded.
-  virtual void OnOK();
-  // Ends with IDCANCEL, without pulling.
-  virtual void OnCancel();
+protected:
+    // Pulls the data (UpdateData(TRUE)) and ends with IDOK only when that succeeded.
+    virtual void OnOK();
+    // Ends with IDCANCEL, without pulling.
+    virtual void OnCancel();
 
-  static const fw::MessageMap* GetThisMessageMap();
-  const fw::MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
+    static const fw::MessageMap* GetThisMessageMap();
+    const fw::MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
 
-  UINT m_nIDTemplate;
-  CWnd* m_pParentWnd;
+    UINT m_nIDTemplate;
+    CWnd* m_pParentWnd;
 
- private:
-  LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
-  HWND ModalOwner() const;
-  void RunModalLoop();
+private:
+    LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
+    HWND ModalOwner() const;
+    void RunModalLoop();
 
-  INT_PTR m_nModalResult = -1;
-  bool m_bEndModal = false;
-  bool m_bCentreAfterInit = false;  // the template asks for our centring
+    INT_PTR m_nModalResult = -1;
+    bool m_bEndModal = false;
+    bool m_bCentreAfterInit = false;  // the template asks for our centring
 
-  friend INT_PTR CALLBACK fw::detail::DialogProc(HWND, UINT, WPARAM, LPARAM);
+    friend INT_PTR CALLBACK fw::detail::DialogProc(HWND, UINT, WPARAM, LPARAM);
 };

@@ -3,16 +3,18 @@
 
 namespace fw::detail {
 
-FrameworkState& State() {
-  static FrameworkState state;
-  return state;
+FrameworkState& State()
+{
+    static FrameworkState state;
+    return state;
 }
 
-void DeleteTemporaryObjects() {
-  FrameworkState& state = State();
-  state.windows.DeleteTemporaries();
-  state.menus.DeleteTemporaries();
-  state.deviceContexts.DeleteTemporaries();
+void DeleteTemporaryObjects()
+{
+    FrameworkState& state = State();
+    state.windows.DeleteTemporaries();
+    state.menus.DeleteTemporaries();
+    state.deviceContexts.DeleteTemporaries();
 }
 
 }  // namespace fw::detail

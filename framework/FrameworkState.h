@@ -16,20 +16,20 @@ class CDialog;
 namespace fw::detail {
 
 struct CurrentMessage {
-  HWND hwnd = nullptr;
-  UINT message = 0;
-  WPARAM wParam = 0;
-  LPARAM lParam = 0;
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
 };
 
 struct FrameworkState {
-  CurrentMessage current;            // the message in the innermost WindowProc call
-  CDialog* creatingDialog = nullptr; // DoModal's dialog until its window is attached
-  HMENU trackingMenu = nullptr;      // the popup inside CMenu::TrackPopupMenu
-  int modalDepth = 0;                // modal loops of ours running, nested
-  HandleMap<HWND, CWnd, &CWnd::m_hWnd> windows;
-  HandleMap<HMENU, CMenu, &CMenu::m_hMenu> menus;
-  HandleMap<HDC, CDC, &CDC::m_hDC> deviceContexts;
+    CurrentMessage current;             // the message in the innermost WindowProc call
+    CDialog* creatingDialog = nullptr;  // DoModal's dialog until its window is attached
+    HMENU trackingMenu = nullptr;       // the popup inside CMenu::TrackPopupMenu
+    int modalDepth = 0;                 // modal loops of ours running, nested
+    HandleMap<HWND, CWnd, &CWnd::m_hWnd> windows;
+    HandleMap<HMENU, CMenu, &CMenu::m_hMenu> menus;
+    HandleMap<HDC, CDC, &CDC::m_hDC> deviceContexts;
 };
 
 FrameworkState& State();

@@ -7,18 +7,19 @@
 namespace {
 
 // A wrapper takes a handle only while it holds none, and gives it up on Detach.
-template <class Handle>
-BOOL AttachHandle(Handle& held, Handle handle) {
-  if (held || !handle) return FALSE;
-  held = handle;
-  return TRUE;
+template <class Handle> BOOL AttachHandle(Handle& held, Handle handle)
+{
+    if (held || !handle)
+        return FALSE;
+    held = handle;
+    return TRUE;
 }
 
-template <class Handle>
-Handle DetachHandle(Handle& held) {
-  Handle handle = held;
-  held = nullptr;
-  return handle;
+template <class Handle> Handle DetachHandle(Handle& held)
+{
+    Handle handle = held;
+    held = nullptr;
+    return handle;
 }
 
 }  // namespace
@@ -33,13 +34,17 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF crColor) { return ::SetPixel(m_hDC
 
 BOOL CDC::DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }
 
-CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
-  if (m_hWnd) m_hDC = ::BeginPaint(m_hWnd, &m_ps);
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr)
+{
+    if (m_hWnd)
+        m_hDC = ::BeginPaint(m_hWnd, &m_ps);
 }
 
-CPaintDC::~CPaintDC() {
-  if (m_hWnd && m_hDC) ::EndPaint(m_hWnd, &m_ps);
-  m_hDC = nullptr;
+CPaintDC::~CPaintDC()
+{
+    if (m_hWnd && m_hDC)
+        ::EndPaint(m_hWnd, &m_ps);
+    m_hDC = nullptr;
 }
 
 CGdiObject::~CGdiObject() { DeleteObject(); }
@@ -48,13 +53,13 @@ BOOL CGdiObject::Attach(HGDIOBJ hObject) { return AttachHandle(m_hObject, hObjec
 
 HGDIOBJ CGdiObject::Detach() { return DetachHandle(m_hObject); }
 
-BOOL CGdiObject::DeleteObject() {
-  if (!m_hObject) return FALSE;
-  return ::DeleteObject(Detach());
+BOOL CGdiObject::DeleteObject()
+{
+    if (!m_hObject)
+        return FALSE;
+    return ::DeleteObject(Detach());
 }
 
 BOOL CBrush::CreateSolidBrush(COLORREF crColor) { return Attach(::CreateSolidBrush(crColor)); }
 
-BOOL CRgn::CreateRectRgn(int x1, int y1, int x2, int y2) {
-  return Attach(::CreateRectRgn(x1, y1, x2, y2));
-}
+BOOL CRgn::CreateRectRgn(int x1, int y1, int x2, int y2) { return Attach(::CreateRectRgn(x1, y1, x2, y2)); }

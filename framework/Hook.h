@@ -7,25 +7,22 @@
 
 namespace fw {
 
-template <class Fn>
-class Hook {
- public:
-  explicit constexpr Hook(Fn fallback) : m_default(fallback), m_current(fallback) {}
+template <class Fn> class Hook {
+public:
+    explicit constexpr Hook(Fn fallback) : m_default(fallback), m_current(fallback) { }
 
-  Fn Set(Fn replacement) {
-    Fn previous = m_current;
-    m_current = replacement ? replacement : m_default;
-    return previous;
-  }
+    Fn Set(Fn replacement)
+    {
+        Fn previous = m_current;
+        m_current = replacement ? replacement : m_default;
+        return previous;
+    }
 
-  template <class... Args>
-  auto operator()(Args&&... args) const {
-    return m_current(std::forward<Args>(args)...);
-  }
+    template <class... Args> auto operator()(Args&&... args) const { return m_current(std::forward<Args>(args)...); }
 
- private:
-  Fn m_default;
-  Fn m_current;
+private:
+    Fn m_default;
+    Fn m_current;
 };
 
 }  // namespace fw

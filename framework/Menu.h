@@ -14,43 +14,43 @@
 class CWnd;
 
 class CMenu {
- public:
-  HMENU m_hMenu = nullptr;
+public:
+    HMENU m_hMenu = nullptr;
 
-  CMenu();
-  CMenu(const CMenu&) = delete;
-  CMenu& operator=(const CMenu&) = delete;
-  virtual ~CMenu();  // destroys the menu it still owns
+    CMenu();
+    CMenu(const CMenu&) = delete;
+    CMenu& operator=(const CMenu&) = delete;
+    virtual ~CMenu();  // destroys the menu it still owns
 
-  static CMenu* FromHandle(HMENU hMenu);
-  HMENU GetSafeHmenu() const { return m_hMenu; }
-  operator HMENU() const { return m_hMenu; }
-  BOOL Attach(HMENU hMenu);
-  HMENU Detach();
+    static CMenu* FromHandle(HMENU hMenu);
+    HMENU GetSafeHmenu() const { return m_hMenu; }
+    operator HMENU() const { return m_hMenu; }
+    BOOL Attach(HMENU hMenu);
+    HMENU Detach();
 
-  BOOL LoadMenu(UINT nIDResource);
-  BOOL DestroyMenu();
+    BOOL LoadMenu(UINT nIDResource);
+    BOOL DestroyMenu();
 
-  CMenu* GetSubMenu(int nPos) const;
-  // Number of items; 0 for a handle that is not a menu.
-  UINT GetMenuItemCount() const;
-  // Command number of the item at nPos: 0xFFFFFFFF for a popup entry, 0 for a separator.
-  UINT GetMenuItemID(int nPos) const;
-  UINT GetMenuState(UINT nID, UINT nFlags) const;
-  int GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const;
+    CMenu* GetSubMenu(int nPos) const;
+    // Number of items; 0 for a handle that is not a menu.
+    UINT GetMenuItemCount() const;
+    // Command number of the item at nPos: 0xFFFFFFFF for a popup entry, 0 for a separator.
+    UINT GetMenuItemID(int nPos) const;
+    UINT GetMenuState(UINT nID, UINT nFlags) const;
+    int GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const;
 
-  BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, const char* lpszNewItem = nullptr);
-  BOOL DeleteMenu(UINT nPosition, UINT nFlags);
-  BOOL RemoveMenu(UINT nPosition, UINT nFlags);
-  UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
-  UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
+    BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, const char* lpszNewItem = nullptr);
+    BOOL DeleteMenu(UINT nPosition, UINT nFlags);
+    BOOL RemoveMenu(UINT nPosition, UINT nFlags);
+    UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
+    UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
 
-  // Shows this popup at x, y and runs the platform's menu loop until it closes; the
-  // chosen command reaches pWnd as WM_COMMAND.
-  BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = nullptr);
+    // Shows this popup at x, y and runs the platform's menu loop until it closes; the
+    // chosen command reaches pWnd as WM_COMMAND.
+    BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = nullptr);
 
-  // The popup inside TrackPopupMenu at this moment, or nullptr.
-  static CMenu* GetTrackingMenu();
+    // The popup inside TrackPopupMenu at this moment, or nullptr.
+    static CMenu* GetTrackingMenu();
 };
 
 // The handle of the popup inside CMenu::TrackPopupMenu at this moment, or NULL.

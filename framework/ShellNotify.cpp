@@ -4,18 +4,15 @@
 
 namespace {
 
-BOOL CallShell(DWORD dwMessage, NOTIFYICONDATAA* pData) {
-  return ::Shell_NotifyIconA(dwMessage, pData);
-}
+BOOL CallShell(DWORD dwMessage, NOTIFYICONDATAA* pData) { return ::Shell_NotifyIconA(dwMessage, pData); }
 
 fw::Hook<AfxShellNotifyIconHook> g_shellNotifyIconHook(CallShell);
 
 }  // namespace
 
-AfxShellNotifyIconHook AfxSetShellNotifyIconHook(AfxShellNotifyIconHook hook) {
-  return g_shellNotifyIconHook.Set(hook);
+AfxShellNotifyIconHook AfxSetShellNotifyIconHook(AfxShellNotifyIconHook hook)
+{
+    return g_shellNotifyIconHook.Set(hook);
 }
 
-BOOL AfxShellNotifyIcon(DWORD dwMessage, NOTIFYICONDATAA* pData) {
-  return g_shellNotifyIconHook(dwMessage, pData);
-}
+BOOL AfxShellNotifyIcon(DWORD dwMessage, NOTIFYICONDATAA* pData) { return g_shellNotifyIconHook(dwMessage, pData); }

@@ -15,107 +15,120 @@ namespace {
 
 CWinApp* g_app = nullptr;
 
-void DefaultHelp(CWinApp*) {
-  // No help file is supplied with the program.
-  ::OutputDebugStringA("Help requested; the program has no help file.\n");
+void DefaultHelp(CWinApp*)
+{
+    // No help file is supplied with the program.
+    ::OutputDebugStringA("Help requested; the program has no help file.\n");
 }
 
 fw::Hook<AfxHelpHook> g_helpHook(DefaultHelp);
 
 }  // namespace
 
-CString AfxAppNameFromPath(const char* path) {
-  if (!path) return CString();
-  // Walk by characters of the ANSI code page: a double-byte character's trail byte may
-  // be 0x5C, the backslash, and must not count as a separator.
-  const char* name = path;
-  const char* dot = nullptr;
-  for (const char* p = path; *p; p = ::CharNextA(p)) {
-    if (*p == '\\' || *p == '/' || *p == ':') {
-      name = p + 1;
-      dot = nullptr;
-    } else if (*p == '.') {
-      dot = p;
+CString AfxAppNameFromPath(const char* path)
+{
+    if (!path)
+        return CString();
+    // Walk by characters of the ANSI code page: a double-byte character's trail byte may
+    // be 0x5C, the backslash, and must not count as a separator.
+    const char* name = path;
+    const char* dot = nullptr;
+    for (const char* p = path; *p; p = ::CharNextA(p)) {
+        if (*p == '\\' || *p == '/' || *p == ':') {
+            name = p + 1;
+            dot = nullptr;
+        } else if (*p == '.') {
+            dot = p;
+        }
     }
-  }
-  CString result;
-  if (dot && dot != name) {
-    for (const char* p = name; p != dot; ++p) result += *p;
-  } else {
-    result = name;
-  }
-  return result;
+    CString result;
+    if (dot && dot != name) {
+        for (const char* p = name; p != dot; ++p)
+            result += *p;
+    } else {
+        result = name;
+    }
+    return result;
 }
 
-CString AfxModuleAppName() {
-  // The module path in wide characters, whatever its length, then in the program's
-  // code page: characters that the code page lacks become '?', never separators.
-  std::vector<wchar_t> wide(MAX_PATH);
-  DWORD n = 0;
-  for (;;) {
-    n = ::GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
-    if (n < wide.size() || wide.size() >= 32768) break;
-    wide.resize(wide.size() * 2);
-  }
-  if (n == 0 || n >= wide.size()) return CString();
-  const int bytes = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), nullptr, 0,
-                                          nullptr, nullptr);
-  std::string ansi(static_cast<size_t>(bytes), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), &ansi[0], bytes, nullptr,
-                        nullptr);
-  return AfxAppNameFromPath(ansi.c_str());
+CString AfxModuleAppName()
+{
+    // The module path in wide characters, whatever its length, then in the program's
+    // code page: characters that the code page lacks become '?', never separators.
+    std::vector<wchar_t> wide(MAX_PATH);
+    DWORD n = 0;
+    for (;;) {
+        n = ::GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
+        if (n < wide.size() || wide.size() >= 32768)
+            break;
+        wide.resize(wide.size() * 2);
+    }
+    if (n == 0 || n >= wide.size())
+        return CString();
+    const int bytes = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), &ansi[0], bytes, nullptr, nullptr);
+    return AfxAppNameFromPath(ansi.c_str());
 }
 
-CWinApp::CWinApp() : m_hInstance(::GetModuleHandleA(nullptr)) {
-  FW_ASSERT(g_app == nullptr);  // one application object per program
-  if (!g_app) g_app = this;
-  CString name = AfxModuleAppName();
-  lstrcpynA(m_appName, name, MAX_PATH);
-  m_pszAppName = m_appName;
+CWinApp::CWinApp() : m_hInstance(::GetModuleHandleA(nullptr))
+{
+    FW_ASSERT(g_app == nullptr);  // one application object per program
+    if (!g_app)
+        g_app = this;
+    CString name = AfxModuleAppName();
+    lstrcpynA(m_appName, name, MAX_PATH);
+    m_pszAppName = m_appName;
 }
 
-CWinApp::~CWinApp() {
-  if (g_app == this) g_app = nullptr;
+CWinApp::~CWinApp()
+{
+    if (g_app == this)
+        g_app = nullptr;
 }
 
-const fw::MessageMap* CWinApp::GetThisMessageMap() {
-  static const fw::MessageMap map{CCmdTarget::GetThisMessageMap(), {
-      fw::Command(ID_HELP, &CWinApp::OnHelp),
-  }};
-  return &map;
+const fw::MessageMap* CWinApp::GetThisMessageMap()
+{
+    static const fw::MessageMap map {CCmdTarget::GetThisMessageMap(),
+        {
+            fw::Command(ID_HELP, &CWinApp::OnHelp),
+        }};
+    return &map;
 }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
 
-int CWinApp::Run() {
-  MSG msg{};
-  for (;;) {
-    const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
-    if (got == 0) {
-      m_nQuitCode = static_cast<int>(msg.wParam);
-      break;
+int CWinApp::Run()
+{
+    MSG msg {};
+    for (;;) {
+        const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            m_nQuitCode = static_cast<int>(msg.wParam);
+            break;
+        }
+        if (got == -1)
+            break;
+        if (AfxPreTranslateHelpKey(&msg))
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
     }
-    if (got == -1) break;
-    if (AfxPreTranslateHelpKey(&msg)) continue;
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-  return ExitInstance();
+    return ExitInstance();
 }
 
 int CWinApp::ExitInstance() { return m_nQuitCode; }
 
-HICON CWinApp::LoadIcon(UINT nIDResource) const {
-  return ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
+HICON CWinApp::LoadIcon(UINT nIDResource) const
+{
+    return ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
 }
 
 BOOL CWinApp::Enable3dControlsStatic() { return TRUE; }
 
 void CWinApp::OnHelp() { g_helpHook(this); }
 
-AfxHelpHook AfxSetHelpHook(AfxHelpHook hook) {
-  return g_helpHook.Set(hook);
-}
+AfxHelpHook AfxSetHelpHook(AfxHelpHook hook) { return g_helpHook.Set(hook); }
 
 CWinApp* AfxGetApp() { return g_app; }
 
@@ -123,33 +136,39 @@ HINSTANCE AfxGetInstanceHandle() { return g_app ? g_app->m_hInstance : ::GetModu
 
 HINSTANCE AfxGetResourceHandle() { return ::GetModuleHandleA(nullptr); }
 
-void AfxEnableControlContainer() {}
+void AfxEnableControlContainer() { }
 
-BOOL AfxPreTranslateHelpKey(const MSG* pMsg) {
-  if (!pMsg || pMsg->message != WM_KEYDOWN || pMsg->wParam != VK_F1) return FALSE;
-  if (::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0) {
-    return FALSE;
-  }
-  CWinApp* app = AfxGetApp();
-  if (!app) return TRUE;
-  CWnd* main = app->m_pMainWnd;
-  if (main && ::IsWindow(main->m_hWnd)) {
-    main->SendMessage(WM_COMMAND, ID_HELP, 0);
-  } else {
-    app->OnCmdMsg(ID_HELP, CN_COMMAND, nullptr, nullptr);
-  }
-  return TRUE;
+BOOL AfxPreTranslateHelpKey(const MSG* pMsg)
+{
+    if (!pMsg || pMsg->message != WM_KEYDOWN || pMsg->wParam != VK_F1)
+        return FALSE;
+    if (::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0) {
+        return FALSE;
+    }
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return TRUE;
+    CWnd* main = app->m_pMainWnd;
+    if (main && ::IsWindow(main->m_hWnd)) {
+        main->SendMessage(WM_COMMAND, ID_HELP, 0);
+    } else {
+        app->OnCmdMsg(ID_HELP, CN_COMMAND, nullptr, nullptr);
+    }
+    return TRUE;
 }
 
-int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
-  CWinApp* app = AfxGetApp();
-  if (!app) return -1;
-  app->m_hInstance = hInstance;
-  app->m_lpCmdLine = lpCmdLine;
-  app->m_nCmdShow = nCmdShow;
-  if (!app->InitInstance()) {
-    if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();
-    return app->ExitInstance();
-  }
-  return app->Run();
+int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return -1;
+    app->m_hInstance = hInstance;
+    app->m_lpCmdLine = lpCmdLine;
+    app->m_nCmdShow = nCmdShow;
+    if (!app->InitInstance()) {
+        if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd)
+            app->m_pMainWnd->DestroyWindow();
+        return app->ExitInstance();
+    }
+    return app->Run();
 }

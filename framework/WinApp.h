@@ -18,37 +18,37 @@
 class CWnd;
 
 class CWinApp : public CCmdTarget {
- public:
-  CWinApp();
-  ~CWinApp() override;
+public:
+    CWinApp();
+    ~CWinApp() override;
 
-  CWnd* m_pMainWnd = nullptr;        // the main window; cleared when its window is destroyed
-  const char* m_pszAppName;          // program file name without path and extension
-  HINSTANCE m_hInstance;
-  LPSTR m_lpCmdLine = nullptr;
-  int m_nCmdShow = SW_SHOWNORMAL;
+    CWnd* m_pMainWnd = nullptr;  // the main window; cleared when its window is destroyed
+    const char* m_pszAppName;    // program file name without path and extension
+    HINSTANCE m_hInstance;
+    LPSTR m_lpCmdLine = nullptr;
+    int m_nCmdShow = SW_SHOWNORMAL;
 
-  virtual BOOL InitInstance();  // base: TRUE
-  virtual int Run();            // message loop until WM_QUIT, then ExitInstance
-  virtual int ExitInstance();   // base: the WM_QUIT code, 0 when none came
+    virtual BOOL InitInstance();  // base: TRUE
+    virtual int Run();            // message loop until WM_QUIT, then ExitInstance
+    virtual int ExitInstance();   // base: the WM_QUIT code, 0 when none came
 
-  // Icon nIDResource of the program, as the shared handle the system keeps for the
-  // program's lifetime (never destroyed).
-  HICON LoadIcon(UINT nIDResource) const;
+    // Icon nIDResource of the program, as the shared handle the system keeps for the
+    // program's lifetime (never destroyed).
+    HICON LoadIcon(UINT nIDResource) const;
 
-  // The three-dimensional look of dialog controls, in its form for a statically linked
-  // framework. Current systems draw controls that way anyway: nothing to do.
-  BOOL Enable3dControlsStatic();
+    // The three-dimensional look of dialog controls, in its form for a statically linked
+    // framework. Current systems draw controls that way anyway: nothing to do.
+    BOOL Enable3dControlsStatic();
 
- protected:
-  void OnHelp();
+protected:
+    void OnHelp();
 
-  static const fw::MessageMap* GetThisMessageMap();
-  const fw::MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
+    static const fw::MessageMap* GetThisMessageMap();
+    const fw::MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
 
- private:
-  char m_appName[MAX_PATH] = {};
-  int m_nQuitCode = 0;
+private:
+    char m_appName[MAX_PATH] = {};
+    int m_nQuitCode = 0;
 };
 
 CWinApp* AfxGetApp();

@@ -8,8 +8,7 @@ const wchar_t* const kLibraryNames[] = {L"WinIo32.dll", L"WinIo.dll"};
 // The longest path the wide file functions take, in characters.
 constexpr DWORD kLongestPath = 32768;
 
-template <typename Fn>
-Fn Export(HMODULE module, const char* name)
+template <typename Fn> Fn Export(HMODULE module, const char* name)
 {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
@@ -25,12 +24,9 @@ std::wstring ForLoading(const std::wstring& path)
         return L"\\\\?\\UNC\\" + path.substr(2);
     return L"\\\\?\\" + path;
 }
-}
+}  // namespace
 
-DriverBus::DriverBus(std::wstring folder)
-    : m_folder(folder.empty() ? ExecutableFolder() : std::move(folder))
-{
-}
+DriverBus::DriverBus(std::wstring folder) : m_folder(folder.empty() ? ExecutableFolder() : std::move(folder)) { }
 
 DriverBus::~DriverBus() { Unload(); }
 
@@ -54,11 +50,11 @@ std::wstring DriverBus::ExecutableFolder()
 
 bool DriverBus::IsFullPath(const std::wstring& folder)
 {
-    const bool drive = folder.size() >= 3 && folder[1] == L':' && IsSeparator(folder[2]) &&
-                       ((folder[0] >= L'A' && folder[0] <= L'Z') || (folder[0] >= L'a' && folder[0] <= L'z'));
+    const bool drive = folder.size() >= 3 && folder[1] == L':' && IsSeparator(folder[2])
+        && ((folder[0] >= L'A' && folder[0] <= L'Z') || (folder[0] >= L'a' && folder[0] <= L'z'));
     // "\\server\share" or "\\?\...": two backslashes and a name after them.
-    const bool network = folder.size() >= 3 && IsSeparator(folder[0]) && IsSeparator(folder[1]) &&
-                         !IsSeparator(folder[2]);
+    const bool network
+        = folder.size() >= 3 && IsSeparator(folder[0]) && IsSeparator(folder[1]) && !IsSeparator(folder[2]);
     return drive || network;
 }
 

@@ -8,7 +8,7 @@
 
 class PortAccess {
 public:
-    explicit PortAccess(PortBus* bus = nullptr) : m_bus(bus) {}
+    explicit PortAccess(PortBus* bus = nullptr) : m_bus(bus) { }
     PortAccess(const PortAccess&) = delete;
     PortAccess& operator=(const PortAccess&) = delete;
 

@@ -12,7 +12,4 @@ void SensorChip::Write(int index, int value)
     m_ports->Write(DataPort(), value);
 }
 
-void SensorChip::SelectBank(int bank)
-{
-    Write(hwm::kBankSelect.index, hwm::kBankSelectFlag + bank);
-}
+void SensorChip::SelectBank(int bank) { Write(hwm::kBankSelect.index, hwm::kBankSelectFlag + bank); }

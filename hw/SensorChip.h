@@ -8,10 +8,8 @@
 
 class SensorChip {
 public:
-    explicit SensorChip(PortAccess& ports, int indexPort = hwm::kIndexPort)
-        : m_ports(&ports), m_indexPort(indexPort)
-    {
-    }
+    explicit SensorChip(PortAccess& ports, int indexPort = hwm::kIndexPort) :
+        m_ports(&ports), m_indexPort(indexPort) { }
 
     // The register's byte, zero-extended (0 to 255).
     int Read(int index);

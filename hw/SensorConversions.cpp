@@ -11,15 +11,15 @@ const char kFanNoReadingText[] = "无读数";
 namespace {
 constexpr int kMillivoltsPerCount = 16;
 constexpr double kMemOffsetVolts = 0.022;
-constexpr int kRailUpperResistor = 56;   // kilohm, +12 V divider
-constexpr int kRailLowerResistor = 10;   // kilohm
+constexpr int kRailUpperResistor = 56;  // kilohm, +12 V divider
+constexpr int kRailLowerResistor = 10;  // kilohm
 
 int NearestByte(double value) { return static_cast<int>(std::clamp(std::lround(value), 0L, 255L)); }
 
 double CountVolts(int count) { return (count * kMillivoltsPerCount) / 1000.0; }
 int VoltsCount(double volts) { return NearestByte(volts * 1000.0 / kMillivoltsPerCount); }
 double RailRatio() { return static_cast<double>(kRailUpperResistor + kRailLowerResistor) / kRailLowerResistor; }
-}
+}  // namespace
 
 int TemperatureC(int byte) { return byte & 0xFF; }
 
@@ -70,10 +70,10 @@ std::string FanSpeed::Text() const
 FanSpeed FanSpeedFromCount(int count, int divisor)
 {
     if (count >= kFanStopCount)
-        return FanSpeed{FanSpeed::Stopped, 0};
+        return FanSpeed {FanSpeed::Stopped, 0};
     if (count == 0)
-        return FanSpeed{FanSpeed::NoReading, 0};
-    return FanSpeed{FanSpeed::Turning, kFanCountClock / (count * divisor)};
+        return FanSpeed {FanSpeed::NoReading, 0};
+    return FanSpeed {FanSpeed::Turning, kFanCountClock / (count * divisor)};
 }
 
 int FanCount(int rpm, int divisor)
@@ -83,4 +83,4 @@ int FanCount(int rpm, int divisor)
     return std::max(1, NearestByte(static_cast<double>(kFanCountClock) / (static_cast<double>(rpm) * divisor)));
 }
 
-} // namespace hwm
+}  // namespace hwm

@@ -9,14 +9,14 @@ namespace hwm {
 
 // Temperatures: the byte is whole degrees Celsius, unsigned (0xFB is 251, not -5).
 int TemperatureC(int byte);
-int TemperatureByte(double celsius);       // nearest byte, held within 0..255
+int TemperatureByte(double celsius);  // nearest byte, held within 0..255
 
 // Voltages in volts from 16 mV counts, and the nearest count (held within 0..255).
 double CpuVolts(int count);
 int CpuVoltsCount(double volts);
-double MemVolts(int count);                // the memory input reads 22 mV high
+double MemVolts(int count);  // the memory input reads 22 mV high
 int MemVoltsCount(double volts);
-double Rail12Volts(int count);             // through the 56k/10k divider: x 6.6
+double Rail12Volts(int count);  // through the 56k/10k divider: x 6.6
 int Rail12VoltsCount(double volts);
 
 // "%.2f" of a voltage, as the dialog shows it.
@@ -25,9 +25,9 @@ std::string VoltText(double volts);
 // Fan divisor by index; the two-bit divisor field only ever reaches index 3.
 constexpr int kFanDivisorTable[8] = {1, 2, 4, 8, 16, 32, 64, 128};
 
-constexpr int kFanStopCount = 224;         // counts of 0xE0 and above mean the fan stands still
-constexpr int kFanStoppedCount = 0xFF;     // what the period counter holds for a fan at rest
-constexpr int kFanCountClock = 1350000;    // period counter clock: rpm = 1350000 / (count * divisor)
+constexpr int kFanStopCount = 224;       // counts of 0xE0 and above mean the fan stands still
+constexpr int kFanStoppedCount = 0xFF;   // what the period counter holds for a fan at rest
+constexpr int kFanCountClock = 1350000;  // period counter clock: rpm = 1350000 / (count * divisor)
 
 // Where a fan's divisor lives: a two-bit field of register 0x47 and one bit of register
 // 0x5D that, when set, moves the field's shift one further right.
@@ -63,8 +63,8 @@ struct FanSpeed {
     std::string Text() const;
     bool operator==(const FanSpeed& o) const { return state == o.state && rpm == o.rpm; }
 };
-extern const char kFanStoppedText[];   // "停止"
-extern const char kFanNoReadingText[]; // shown for a count of 0
+extern const char kFanStoppedText[];    // "停止"
+extern const char kFanNoReadingText[];  // shown for a count of 0
 
 // Counts 1 to 223 turn at 1350000 / (count x divisor) rpm, truncated; 224 and above are
 // a stopped fan; 0 has no reading.
@@ -73,4 +73,4 @@ FanSpeed FanSpeedFromCount(int count, int divisor);
 // a fan at rest, whose counter runs over to 0xFF.
 int FanCount(int rpm, int divisor);
 
-} // namespace hwm
+}  // namespace hwm

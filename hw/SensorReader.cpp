@@ -28,9 +28,9 @@ SensorReadings SensorReader::ReadVoltages()
 
 SensorReadings SensorReader::ReadFanSpeeds()
 {
-    static_assert(hwm::kFanDivisor.bank == hwm::kBank0 && hwm::kFanDivisorExtra.bank == hwm::kBank0 &&
-                      hwm::kSysFanCount.bank == hwm::kBank0 && hwm::kCpuFanCount.bank == hwm::kBank0,
-                  "one bank selection serves both fans");
+    static_assert(hwm::kFanDivisor.bank == hwm::kBank0 && hwm::kFanDivisorExtra.bank == hwm::kBank0
+            && hwm::kSysFanCount.bank == hwm::kBank0 && hwm::kCpuFanCount.bank == hwm::kBank0,
+        "one bank selection serves both fans");
     m_chip.SelectBank(hwm::kBank0);
 
     int bits = m_chip.Read(hwm::kFanDivisor.index);

@@ -8,8 +8,7 @@
 
 // One refresh cycle in its fixed order. Steps gives ReadTemperatures, ReadVoltages and
 // ReadFanSpeeds, each reading through the same chip.
-template <typename Steps>
-void RunRefreshCycle(SensorChip chip, Steps& steps)
+template <typename Steps> void RunRefreshCycle(SensorChip chip, Steps& steps)
 {
     const int savedBank = chip.Read(hwm::kBankSelect.index);
     steps.ReadTemperatures();

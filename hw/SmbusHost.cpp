@@ -4,7 +4,7 @@ namespace {
 // The address register's byte: the 7-bit address shifted left, read/write bit clear for
 // both directions (the protocol code alone tells them apart).
 int AddressByte(int address) { return address << 1; }
-}
+}  // namespace
 
 void SmbusHost::WriteAndWait(int offset, int value, unsigned waitMs)
 {

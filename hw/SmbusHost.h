@@ -7,7 +7,7 @@
 
 class SmbusHost {
 public:
-    explicit SmbusHost(PortAccess& ports, int base = smb::kHostBase) : m_ports(&ports), m_base(base) {}
+    explicit SmbusHost(PortAccess& ports, int base = smb::kHostBase) : m_ports(&ports), m_base(base) { }
 
     // Write Byte to the device at the 7-bit address: command (its register) and value.
     // Four port writes, 80 ms of waits.

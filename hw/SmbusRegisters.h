@@ -4,22 +4,22 @@
 
 namespace smb {
 
-constexpr int kHostBase = 0x1C40;          // I/O base of the host controller's register block
+constexpr int kHostBase = 0x1C40;  // I/O base of the host controller's register block
 
 // Register offsets from the base, 8 bits each.
-constexpr int kProtocolOffset = 0;         // writing a protocol code starts the transaction
-constexpr int kAddressOffset = 2;          // target address byte: 7-bit address << 1, R/W bit clear
-constexpr int kCommandOffset = 3;          // command byte: the device register number
-constexpr int kDataOffset = 4;             // data byte sent (write) or received (read)
+constexpr int kProtocolOffset = 0;  // writing a protocol code starts the transaction
+constexpr int kAddressOffset = 2;   // target address byte: 7-bit address << 1, R/W bit clear
+constexpr int kCommandOffset = 3;   // command byte: the device register number
+constexpr int kDataOffset = 4;      // data byte sent (write) or received (read)
 
-constexpr int kProtocolWriteByte = 6;      // SMBus Write Byte (write byte data)
-constexpr int kProtocolReadByte = 7;       // SMBus Read Byte (read byte data)
+constexpr int kProtocolWriteByte = 6;  // SMBus Write Byte (write byte data)
+constexpr int kProtocolReadByte = 7;   // SMBus Read Byte (read byte data)
 
-constexpr int kVoltageDeviceAddress = 0x4E;                       // 7-bit address
+constexpr int kVoltageDeviceAddress = 0x4E;                            // 7-bit address
 constexpr int kVoltageDeviceAddressByte = kVoltageDeviceAddress << 1;  // 0x9C, for both directions
 
 // Fixed waits, milliseconds.
-constexpr unsigned kRegisterWaitMs = 10;   // after each address, command and data write
+constexpr unsigned kRegisterWaitMs = 10;     // after each address, command and data write
 constexpr unsigned kTransactionWaitMs = 50;  // after the protocol write starts the transaction
 
-} // namespace smb
+}  // namespace smb

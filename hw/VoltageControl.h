@@ -8,7 +8,7 @@
 
 class VoltageControl {
 public:
-    explicit VoltageControl(SmbusHost host) : m_host(host) {}
+    explicit VoltageControl(SmbusHost host) : m_host(host) { }
 
     // CPU voltage code for the millivolts into register 0x02, then 0x80 and 0x02 into
     // register 0x00: three writes, 240 ms.

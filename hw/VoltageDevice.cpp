@@ -13,4 +13,4 @@ int ChipsetCode(float volts)
     return kChipsetCodeDefault;
 }
 
-} // namespace vdev
+}  // namespace vdev

@@ -5,16 +5,16 @@
 
 namespace vdev {
 
-constexpr int kRegCpuControl = 0x00;       // CPU voltage control: 0x00 default, 0x80 then 0x02 applies reg 0x02
-constexpr int kRegCpuCode = 0x02;          // CPU voltage code: 63 - millivolts / 25
-constexpr int kRegFieldClear = 0x10;       // read back with the chosen field cleared
-constexpr int kRegVoltageCodes = 0x12;     // bits 1..0 memory code, bits 5..4 chipset code
-constexpr int kRegLatch = 0x1A;            // written 0x00 before every memory or chipset choice
+constexpr int kRegCpuControl = 0x00;    // CPU voltage control: 0x00 default, 0x80 then 0x02 applies reg 0x02
+constexpr int kRegCpuCode = 0x02;       // CPU voltage code: 63 - millivolts / 25
+constexpr int kRegFieldClear = 0x10;    // read back with the chosen field cleared
+constexpr int kRegVoltageCodes = 0x12;  // bits 1..0 memory code, bits 5..4 chipset code
+constexpr int kRegLatch = 0x1A;         // written 0x00 before every memory or chipset choice
 
-constexpr int kCpuDefault = 0x00;          // register 0x00: back to the board's default
-constexpr int kCpuApplyStart = 0x80;       // register 0x00: first byte of applying register 0x02
-constexpr int kCpuApplyCode = 0x02;        // register 0x00: second byte of applying register 0x02
-constexpr int kCpuCodeBase = 63;           // code = 63 - millivolts * 40 / 1000
+constexpr int kCpuDefault = 0x00;     // register 0x00: back to the board's default
+constexpr int kCpuApplyStart = 0x80;  // register 0x00: first byte of applying register 0x02
+constexpr int kCpuApplyCode = 0x02;   // register 0x00: second byte of applying register 0x02
+constexpr int kCpuCodeBase = 63;      // code = 63 - millivolts * 40 / 1000
 constexpr int kLatchValue = 0x00;
 
 // A two-bit voltage code in register 0x12; a choice clears the same bits of register 0x10.
@@ -23,8 +23,8 @@ struct CodeField {
     int shift;  // brings the field down to bits 1..0
     constexpr int KeepMask() const { return 0xFF & ~mask; }
 };
-constexpr CodeField kMemField{0x03, 0};      // memory code, bits 1..0 (keep-mask 0xFC)
-constexpr CodeField kChipsetField{0x30, 4};  // chipset code, bits 5..4 (keep-mask 0xCF)
+constexpr CodeField kMemField {0x03, 0};      // memory code, bits 1..0 (keep-mask 0xFC)
+constexpr CodeField kChipsetField {0x30, 4};  // chipset code, bits 5..4 (keep-mask 0xCF)
 
 // The code a register byte holds in the field, and the byte with the field set to a
 // code: codes 1 to 3 fill it, 0 and any other code leave it 00.
@@ -37,8 +37,7 @@ constexpr int WithFieldCode(const CodeField& field, int byte, int code)
 // Memory codes by menu entry: default, +0.03 V, +0.06 V, +0.09 V.
 constexpr int kMemCodeDefault = 3, kMemCodePlus003 = 2, kMemCodePlus006 = 1, kMemCodePlus009 = 0;
 // Chipset codes by menu entry: the device pairs them differently from memory.
-constexpr int kChipsetCodeDefault = 3, kChipsetCodePlus003 = 1, kChipsetCodePlus006 = 2,
-              kChipsetCodePlus009 = 0;
+constexpr int kChipsetCodeDefault = 3, kChipsetCodePlus003 = 1, kChipsetCodePlus006 = 2, kChipsetCodePlus009 = 0;
 
 // Chipset voltage, volts, by chipset code 0..3.
 constexpr float kChipsetVoltByCode[4] = {1.329f, 1.267f, 1.299f, 1.237f};
@@ -58,4 +57,4 @@ int ChipsetCode(float volts);
 constexpr int MemRaiseMillivolts(int code) { return (kMemCodeDefault - code) * 30; }
 constexpr int MemCode(int raiseMillivolts) { return kMemCodeDefault - raiseMillivolts / 30; }
 
-} // namespace vdev
+}  // namespace vdev

@@ -1,7 +1,7 @@
 #include "sensors/ConsolePacing.h"
 
 namespace {
-std::atomic<ConsolePacing*> g_active{nullptr};
+std::atomic<ConsolePacing*> g_active {nullptr};
 }
 
 ConsolePacing::ConsolePacing() : m_wake(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_lastTick(GetTickCount())
@@ -48,7 +48,4 @@ std::uint64_t ConsolePacing::NowMs()
     return m_elapsed;
 }
 
-bool ConsolePacing::Pause(unsigned milliseconds)
-{
-    return WaitForSingleObject(m_wake, milliseconds) == WAIT_OBJECT_0;
-}
+bool ConsolePacing::Pause(unsigned milliseconds) { return WaitForSingleObject(m_wake, milliseconds) == WAIT_OBJECT_0; }

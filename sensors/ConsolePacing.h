@@ -26,8 +26,8 @@ public:
 private:
     void RequestStop();
 
-    std::atomic<bool> m_stop{false};
-    HANDLE m_wake;                 // set with the stop: ends a pause at once
+    std::atomic<bool> m_stop {false};
+    HANDLE m_wake;  // set with the stop: ends a pause at once
     DWORD m_lastTick;
     std::uint64_t m_elapsed = 0;
 };

@@ -38,15 +38,30 @@ bool FanNumber(const hwm::FanSpeed& fan, std::string& number)
 bool Number(Value v, const SensorReadings& r, std::string& number)
 {
     switch (v) {
-    case CpuTemp: number = std::to_string(r.cpuTempC); return true;
-    case SysTemp: number = std::to_string(r.sysTempC); return true;
-    case CpuVolts: number = r.CpuVoltText(); return true;
-    case MemVolts: number = r.MemVoltText(); return true;
-    case ChipsetVolts: number = r.ChipsetVoltText(); return true;
-    case Rail12Volts: number = r.Rail12VoltText(); return true;
-    case CpuFan: return FanNumber(r.cpuFan, number);
-    case SysFan: return FanNumber(r.sysFan, number);
-    default: return false;
+    case CpuTemp:
+        number = std::to_string(r.cpuTempC);
+        return true;
+    case SysTemp:
+        number = std::to_string(r.sysTempC);
+        return true;
+    case CpuVolts:
+        number = r.CpuVoltText();
+        return true;
+    case MemVolts:
+        number = r.MemVoltText();
+        return true;
+    case ChipsetVolts:
+        number = r.ChipsetVoltText();
+        return true;
+    case Rail12Volts:
+        number = r.Rail12VoltText();
+        return true;
+    case CpuFan:
+        return FanNumber(r.cpuFan, number);
+    case SysFan:
+        return FanNumber(r.sysFan, number);
+    default:
+        return false;
     }
 }
 
@@ -70,7 +85,7 @@ std::string TextReading(const std::string& time, const SensorReadings& r, bool s
     for (int v = 0; v < kValues; ++v) {
         char line[96];
         std::snprintf(line, sizeof line, "  %-*s %s\n", kLabelColumns, kValueNames[v].label,
-                      Shown(static_cast<Value>(v), r).c_str());
+            Shown(static_cast<Value>(v), r).c_str());
         text += line;
     }
     return text + "\n";
@@ -100,13 +115,13 @@ std::string JsonReading(const std::string& time, const SensorReadings& r, bool s
     return object + "}\n";
 }
 
-} // namespace
+}  // namespace
 
 std::string IsoUtcTime(const SYSTEMTIME& utc)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", utc.wYear, utc.wMonth, utc.wDay,
-                  utc.wHour, utc.wMinute, utc.wSecond, utc.wMilliseconds);
+    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", utc.wYear, utc.wMonth, utc.wDay, utc.wHour,
+        utc.wMinute, utc.wSecond, utc.wMilliseconds);
     return text;
 }
 
@@ -124,8 +139,11 @@ std::string FormatReading(OutputFormat format, const SYSTEMTIME& utc, const Sens
 {
     const std::string time = IsoUtcTime(utc);
     switch (format) {
-    case OutputFormat::Csv: return CsvReading(time, readings, simulated);
-    case OutputFormat::Json: return JsonReading(time, readings, simulated);
-    default: return TextReading(time, readings, simulated);
+    case OutputFormat::Csv:
+        return CsvReading(time, readings, simulated);
+    case OutputFormat::Json:
+        return JsonReading(time, readings, simulated);
+    default:
+        return TextReading(time, readings, simulated);
     }
 }

@@ -2,24 +2,24 @@
 #include <climits>
 #include <cstdlib>
 
-const char kSensorsUsage[] =
-    "Usage: VantoroSensors [--count N] [--interval MS] [--format text|csv|json] [--simulated]\n"
-    "       VantoroSensors --help\n"
-    "\n"
-    "Reads the board's hardware monitor as the Vantoro dialog shows it: CPU and system\n"
-    "temperature, CPU, memory, chipset and +12 V voltages, CPU and system fan speeds.\n"
-    "Read-only: it never changes a voltage setting.\n"
-    "\n"
-    "  --count N       take N readings, then end (default: until Ctrl+C)\n"
-    "  --interval MS   milliseconds from one reading to the next (default 500, at least 100)\n"
-    "  --format F      text: the dialog's labels with units (default)\n"
-    "                  csv:  a header line, then one row per reading\n"
-    "                  json: one object per line\n"
-    "  --simulated     read the simulated board; every reading says \"simulated\"\n"
-    "  --help          this text\n"
-    "\n"
-    "Needs WinIo32.dll (or WinIo.dll) and its driver in the program's own folder.\n"
-    "Exit codes: 0 done or stopped with Ctrl+C, 2 port access refused, 64 bad arguments.\n";
+const char kSensorsUsage[]
+    = "Usage: VantoroSensors [--count N] [--interval MS] [--format text|csv|json] [--simulated]\n"
+      "       VantoroSensors --help\n"
+      "\n"
+      "Reads the board's hardware monitor as the Vantoro dialog shows it: CPU and system\n"
+      "temperature, CPU, memory, chipset and +12 V voltages, CPU and system fan speeds.\n"
+      "Read-only: it never changes a voltage setting.\n"
+      "\n"
+      "  --count N       take N readings, then end (default: until Ctrl+C)\n"
+      "  --interval MS   milliseconds from one reading to the next (default 500, at least 100)\n"
+      "  --format F      text: the dialog's labels with units (default)\n"
+      "                  csv:  a header line, then one row per reading\n"
+      "                  json: one object per line\n"
+      "  --simulated     read the simulated board; every reading says \"simulated\"\n"
+      "  --help          this text\n"
+      "\n"
+      "Needs WinIo32.dll (or WinIo.dll) and its driver in the program's own folder.\n"
+      "Exit codes: 0 done or stopped with Ctrl+C, 2 port access refused, 64 bad arguments.\n";
 
 namespace {
 
@@ -51,7 +51,7 @@ bool ParseFormat(const std::string& text, OutputFormat& format)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool ParseSensorsOptions(const std::vector<std::string>& args, SensorsOptions& options, std::string& problem)
 {

@@ -7,10 +7,10 @@
 enum class OutputFormat { Text, Csv, Json };
 
 struct SensorsOptions {
-    int count = 0;                 // readings to take; 0: until Ctrl+C
-    unsigned intervalMs = 500;     // from the start of one reading to the start of the next
+    int count = 0;              // readings to take; 0: until Ctrl+C
+    unsigned intervalMs = 500;  // from the start of one reading to the start of the next
     OutputFormat format = OutputFormat::Text;
-    bool simulated = false;        // the simulated board instead of the driver library
+    bool simulated = false;  // the simulated board instead of the driver library
     bool help = false;
 };
 
@@ -18,9 +18,9 @@ constexpr unsigned kMinIntervalMs = 100;
 constexpr unsigned kMaxIntervalMs = 86400000;  // one day
 
 // Exit codes.
-constexpr int kExitDone = 0;             // readings taken, or stopped with Ctrl+C
-constexpr int kExitNoPortAccess = 2;     // the port-driver library refused access
-constexpr int kExitBadArguments = 64;    // the command line was not understood
+constexpr int kExitDone = 0;           // readings taken, or stopped with Ctrl+C
+constexpr int kExitNoPortAccess = 2;   // the port-driver library refused access
+constexpr int kExitBadArguments = 64;  // the command line was not understood
 
 extern const char kSensorsUsage[];
 

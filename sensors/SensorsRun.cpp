@@ -27,7 +27,7 @@ void TakeReadings(const SensorsOptions& options, PortAccess& ports, SensorsPacin
 }
 
 int RunSensors(const SensorsOptions& options, PortBus& bus, const std::string& libraryFolder, SensorsPacing& pacing,
-               std::ostream& out, std::ostream& err)
+    std::ostream& out, std::ostream& err)
 {
     PortAccess ports(&bus);
     if (!ports.Grant()) {

@@ -36,4 +36,4 @@ void TakeReadings(const SensorsOptions& options, PortAccess& ports, SensorsPacin
 // Asks the bus for port access, then takes the readings; the exit code. A refused grant
 // is one line on err naming the folder where the library was looked for.
 int RunSensors(const SensorsOptions& options, PortBus& bus, const std::string& libraryFolder, SensorsPacing& pacing,
-               std::ostream& out, std::ostream& err);
+    std::ostream& out, std::ostream& err);

@@ -4,8 +4,8 @@ namespace {
 constexpr std::uint8_t kOpenBus = 0xFF;
 }
 
-SimBoard::SimBoard(SimClock& clock, std::uint32_t seed)
-    : m_clock(clock), m_sensor(clock, m_device, seed), m_smbus(clock, m_device)
+SimBoard::SimBoard(SimClock& clock, std::uint32_t seed) :
+    m_clock(clock), m_sensor(clock, m_device, seed), m_smbus(clock, m_device)
 {
 }
 

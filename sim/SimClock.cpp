@@ -1,7 +1,7 @@
 #include "sim/SimClock.h"
 #include <windows.h>
 
-RealClock::RealClock() : m_lastTick(GetTickCount()) {}
+RealClock::RealClock() : m_lastTick(GetTickCount()) { }
 
 std::uint64_t RealClock::NowMs()
 {

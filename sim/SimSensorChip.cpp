@@ -7,7 +7,7 @@
 #include <cmath>
 
 namespace {
-constexpr int kRailMillivolts = 12100;       // the +12 V rail
+constexpr int kRailMillivolts = 12100;  // the +12 V rail
 constexpr double kCpuTempC = 46.0, kCpuTempSwingC = 4.0, kCpuTempPeriodMs = 60000.0;
 constexpr double kSysTempC = 33.0, kSysTempSwingC = 2.0, kSysTempPeriodMs = 150000.0;
 constexpr int kCpuFanRpm = 3200, kCpuFanJitterRpm = 60;
@@ -17,19 +17,15 @@ constexpr int kNotPinned = -1;
 std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
 
 bool Is(const hwm::Register& r, int bank, std::uint8_t reg) { return r.bank == bank && r.index == reg; }
-}
+}  // namespace
 
-SimSensorChip::SimSensorChip(SimClock& clock, const SimVoltageDevice& device, std::uint32_t seed)
-    : m_clock(clock), m_device(device), m_random(seed),
-      m_phase(static_cast<double>(seed % 628) / 100.0)
+SimSensorChip::SimSensorChip(SimClock& clock, const SimVoltageDevice& device, std::uint32_t seed) :
+    m_clock(clock), m_device(device), m_random(seed), m_phase(static_cast<double>(seed % 628) / 100.0)
 {
     std::fill(&m_pinned[0][0], &m_pinned[0][0] + 2 * 256, kNotPinned);
 }
 
-int SimSensorChip::Jitter(int spread)
-{
-    return std::uniform_int_distribution<int>(-spread, spread)(m_random);
-}
+int SimSensorChip::Jitter(int spread) { return std::uniform_int_distribution<int>(-spread, spread)(m_random); }
 
 double SimSensorChip::Drift(double periodMs, double phase) const
 {
@@ -37,10 +33,7 @@ double SimSensorChip::Drift(double periodMs, double phase) const
     return std::sin(6.283185307179586 * t / periodMs + phase);
 }
 
-void SimSensorChip::Pin(int bank, std::uint8_t reg, std::uint8_t value)
-{
-    m_pinned[bank & 1][reg] = value;
-}
+void SimSensorChip::Pin(int bank, std::uint8_t reg, std::uint8_t value) { m_pinned[bank & 1][reg] = value; }
 
 std::uint8_t SimSensorChip::LiveRegister(int bank, std::uint8_t reg)
 {

@@ -8,17 +8,17 @@ constexpr int kStatusOffset = 1;
 constexpr std::uint8_t kStatusBusy = 0x01;
 constexpr std::uint8_t kStatusDone = 0x02;
 constexpr std::uint8_t kStatusNoAck = 0x04;
-}
+}  // namespace
 
-SimSmbusHost::SimSmbusHost(SimClock& clock, SimVoltageDevice& device) : m_clock(clock), m_device(device) {}
+SimSmbusHost::SimSmbusHost(SimClock& clock, SimVoltageDevice& device) : m_clock(clock), m_device(device) { }
 
 void SimSmbusHost::Service()
 {
     if (!m_pending || m_clock.NowMs() < m_completesAt)
         return;
     m_pending = false;
-    SmbusTransaction t{m_regs[smb::kProtocolOffset], m_regs[smb::kAddressOffset],
-                       m_regs[smb::kCommandOffset], m_regs[smb::kDataOffset], false};
+    SmbusTransaction t {m_regs[smb::kProtocolOffset], m_regs[smb::kAddressOffset], m_regs[smb::kCommandOffset],
+        m_regs[smb::kDataOffset], false};
     t.answered = t.address == smb::kVoltageDeviceAddressByte;
     if (t.answered) {
         if (t.protocol == smb::kProtocolWriteByte) {

@@ -11,11 +11,11 @@ class SimClock;
 class SimVoltageDevice;
 
 struct SmbusTransaction {
-    int protocol;        // 6 Write Byte, 7 Read Byte
-    int address;         // address byte as written (0x9C for the voltage device)
-    int command;         // device register
-    int data;            // byte written, or byte read back
-    bool answered;       // a device acknowledged its address
+    int protocol;   // 6 Write Byte, 7 Read Byte
+    int address;    // address byte as written (0x9C for the voltage device)
+    int command;    // device register
+    int data;       // byte written, or byte read back
+    bool answered;  // a device acknowledged its address
 };
 
 class SimSmbusHost {

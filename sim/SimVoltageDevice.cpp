@@ -4,12 +4,11 @@
 
 namespace {
 // Memory and chipset both at default (code 3).
-constexpr std::uint8_t kBoardDefaultCodes = static_cast<std::uint8_t>(
-    vdev::WithFieldCode(vdev::kMemField, vdev::WithFieldCode(vdev::kChipsetField, 0, vdev::kChipsetCodeDefault),
-                        vdev::kMemCodeDefault));
+constexpr std::uint8_t kBoardDefaultCodes = static_cast<std::uint8_t>(vdev::WithFieldCode(
+    vdev::kMemField, vdev::WithFieldCode(vdev::kChipsetField, 0, vdev::kChipsetCodeDefault), vdev::kMemCodeDefault));
 constexpr std::uint8_t kBoardDefaultCpuCode = 0x0F;
-constexpr int kCpuRegulatorOffsetMv = 10;          // the regulator sits 10 mV under the code's value
-}
+constexpr int kCpuRegulatorOffsetMv = 10;  // the regulator sits 10 mV under the code's value
+}  // namespace
 
 SimVoltageDevice::SimVoltageDevice()
 {

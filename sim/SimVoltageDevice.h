@@ -21,7 +21,7 @@ public:
 
 private:
     std::uint8_t m_regs[256];
-    bool m_cpuApplyArmed = false;   // 0x80 written to register 0x00, waiting for 0x02
-    bool m_cpuOverride = false;     // register 0x02 in force instead of the default
-    std::uint8_t m_cpuCode = 0;     // register 0x02 as applied
+    bool m_cpuApplyArmed = false;  // 0x80 written to register 0x00, waiting for 0x02
+    bool m_cpuOverride = false;    // register 0x02 in force instead of the default
+    std::uint8_t m_cpuCode = 0;    // register 0x02 as applied
 };

@@ -14,6 +14,6 @@ else
   dir=$root/build/$arch; cmake_type=Debug
 fi
 # Configured every time: a layer or test folder that appears is picked up at once.
-cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-$arch.cmake" \
+cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw.cmake" -DVANTORO_ARCH="$arch" \
       -DCMAKE_BUILD_TYPE="$cmake_type" >/dev/null
 cmake --build "$dir" -j"$(nproc)" "$@"

@@ -10,6 +10,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash tools/setup-machine.sh
+echo "== house style"
+bash tools/check-format.sh
 source tools/wine-env.sh
 arch=$(test_arch)
 

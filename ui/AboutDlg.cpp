@@ -1,5 +1,5 @@
 #include "ui/AboutDlg.h"
 
-CAboutDlg::CAboutDlg() : CDialog(IDD) {}
+CAboutDlg::CAboutDlg() : CDialog(IDD) { }
 
 void CAboutDlg::DoDataExchange(CDataExchange* pDX) { CDialog::DoDataExchange(pDX); }

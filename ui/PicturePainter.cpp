@@ -6,10 +6,7 @@ namespace picture {
 
 using namespace DialogPicture;
 
-unsigned Stride()
-{
-    return (kPictureStrideWord + kPictureStrideDivisor) / kPictureStrideDivisor;
-}
+unsigned Stride() { return (kPictureStrideWord + kPictureStrideDivisor) / kPictureStrideDivisor; }
 
 COLORREF Colour(unsigned x, unsigned y, unsigned stride)
 {
@@ -35,9 +32,6 @@ void PaintPicture(CDC& dc)
     }
 }
 
-int CentredIconOffset(int clientExtent, int iconExtent)
-{
-    return (clientExtent - iconExtent + 1) / 2;
-}
+int CentredIconOffset(int clientExtent, int iconExtent) { return (clientExtent - iconExtent + 1) / 2; }
 
 }  // namespace picture

@@ -9,15 +9,15 @@ const char kNoFanText[] = "没有风扇";  // fan fields until the first refresh
 const char kPortAccessFailedText[] = "Winio 初始化失败!Pellmark无法正常运行。";
 constexpr UINT_PTR kRefreshTimerId = 1;
 constexpr UINT kRefreshPeriodMs = 500;
-}
+}  // namespace
 
-CVantoroDlg::CVantoroDlg(CWnd* pParent)
-    : CDialog(IDD, pParent),
-      // The bases and the chipset voltage get their values at start-up, once port
-      // access is granted; zero until then so nothing ever reads an indeterminate value.
-      // The tray record stays cleared until the icon is added.
-      m_nSmbBase(0), m_nid(), m_fChipsetVolt(0.0f), m_nHwmBase(0),
-      m_nCpuTemp(0), m_nSysTemp(0), m_strCpuFan(kNoFanText), m_strSysFan(kNoFanText)
+CVantoroDlg::CVantoroDlg(CWnd* pParent) :
+    CDialog(IDD, pParent),
+    // The bases and the chipset voltage get their values at start-up, once port
+    // access is granted; zero until then so nothing ever reads an indeterminate value.
+    // The tray record stays cleared until the icon is added.
+    m_nSmbBase(0), m_nid(), m_fChipsetVolt(0.0f), m_nHwmBase(0), m_nCpuTemp(0), m_nSysTemp(0), m_strCpuFan(kNoFanText),
+    m_strSysFan(kNoFanText)
 {
     CWinApp* app = AfxGetApp();
     m_hIcon = app != nullptr ? app->LoadIcon(IDR_MAINFRAME) : nullptr;
@@ -25,29 +25,30 @@ CVantoroDlg::CVantoroDlg(CWnd* pParent)
 
 const fw::MessageMap* CVantoroDlg::GetThisMessageMap()
 {
-    static const fw::MessageMap map{CDialog::GetThisMessageMap(), {
-        fw::WmSysCommand(&CVantoroDlg::OnSysCommand),
-        fw::WmPaint(&CVantoroDlg::OnPaint),
-        fw::WmQueryDragIcon(&CVantoroDlg::OnQueryDragIcon),
-        fw::WmTimer(&CVantoroDlg::OnTimer),
-        fw::WmCtlColor(&CVantoroDlg::OnCtlColor),
-        fw::WmClose(&CVantoroDlg::OnClose),
-        fw::WmDestroy(&CVantoroDlg::OnDestroy),
-        fw::WmInitMenuPopup(&CVantoroDlg::OnInitMenuPopup),
-        fw::Command(ID_FILE_EXIT, &CVantoroDlg::OnExit),
-        fw::Command(ID_FILE_HIDE, &CVantoroDlg::OnHide),
-        fw::Command(ID_TRAY_SHOW, &CVantoroDlg::OnShow),
-        fw::Command(ID_TRAY_EXIT, &CVantoroDlg::OnTrayExit),
-        fw::Command(ID_HELP_ABOUT, &CVantoroDlg::OnAbout),
-        // The voltage menu's commands, in their three blocks of numbers (ui/VantoroVoltageMenu.cpp).
-        fw::CommandRange(ID_CHIPSET_DEFAULT, ID_CHIPSET_PLUS_009, &CVantoroDlg::OnVoltageChoice),
-        fw::CommandRange(ID_CPU_DEFAULT, ID_CPU_1540, &CVantoroDlg::OnVoltageChoice),
-        fw::CommandRange(ID_MEM_DEFAULT, ID_MEM_PLUS_009, &CVantoroDlg::OnVoltageChoice),
-        fw::UpdateCommandUI(ID_MEM_DEFAULT, &CVantoroDlg::OnUpdateMemVoltage),
-        fw::UpdateCommandUI(ID_MEM_PLUS_003, &CVantoroDlg::OnUpdateMemVoltage),
-        fw::UpdateCommandUI(ID_MEM_PLUS_006, &CVantoroDlg::OnUpdateMemVoltage),
-        fw::UpdateCommandUI(ID_MEM_PLUS_009, &CVantoroDlg::OnUpdateMemVoltage),
-    }};
+    static const fw::MessageMap map {CDialog::GetThisMessageMap(),
+        {
+            fw::WmSysCommand(&CVantoroDlg::OnSysCommand),
+            fw::WmPaint(&CVantoroDlg::OnPaint),
+            fw::WmQueryDragIcon(&CVantoroDlg::OnQueryDragIcon),
+            fw::WmTimer(&CVantoroDlg::OnTimer),
+            fw::WmCtlColor(&CVantoroDlg::OnCtlColor),
+            fw::WmClose(&CVantoroDlg::OnClose),
+            fw::WmDestroy(&CVantoroDlg::OnDestroy),
+            fw::WmInitMenuPopup(&CVantoroDlg::OnInitMenuPopup),
+            fw::Command(ID_FILE_EXIT, &CVantoroDlg::OnExit),
+            fw::Command(ID_FILE_HIDE, &CVantoroDlg::OnHide),
+            fw::Command(ID_TRAY_SHOW, &CVantoroDlg::OnShow),
+            fw::Command(ID_TRAY_EXIT, &CVantoroDlg::OnTrayExit),
+            fw::Command(ID_HELP_ABOUT, &CVantoroDlg::OnAbout),
+            // The voltage menu's commands, in their three blocks of numbers (ui/VantoroVoltageMenu.cpp).
+            fw::CommandRange(ID_CHIPSET_DEFAULT, ID_CHIPSET_PLUS_009, &CVantoroDlg::OnVoltageChoice),
+            fw::CommandRange(ID_CPU_DEFAULT, ID_CPU_1540, &CVantoroDlg::OnVoltageChoice),
+            fw::CommandRange(ID_MEM_DEFAULT, ID_MEM_PLUS_009, &CVantoroDlg::OnVoltageChoice),
+            fw::UpdateCommandUI(ID_MEM_DEFAULT, &CVantoroDlg::OnUpdateMemVoltage),
+            fw::UpdateCommandUI(ID_MEM_PLUS_003, &CVantoroDlg::OnUpdateMemVoltage),
+            fw::UpdateCommandUI(ID_MEM_PLUS_006, &CVantoroDlg::OnUpdateMemVoltage),
+            fw::UpdateCommandUI(ID_MEM_PLUS_009, &CVantoroDlg::OnUpdateMemVoltage),
+        }};
     return &map;
 }
 

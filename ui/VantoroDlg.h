@@ -23,13 +23,13 @@ public:
     BOOL OnInitDialog() override;
 
     // Hardware members and display fields, in this order.
-    int m_nSmbBase;              // I/O base of the SMBus host controller (0x1C40 once set)
-    NOTIFYICONDATAA m_nid;       // the notification-area icon's record
-    float m_fChipsetVolt;        // chipset voltage, volts, of the chipset setting in force
-    CBrush m_brush;              // answer to the dialog's own colour request: never holds a brush
-    int m_nHwmBase;              // sensor chip index port (0x295 once set); data port is +1
-    int m_nCpuTemp;              // CPU temperature, degrees Celsius
-    int m_nSysTemp;              // system temperature, degrees Celsius
+    int m_nSmbBase;         // I/O base of the SMBus host controller (0x1C40 once set)
+    NOTIFYICONDATAA m_nid;  // the notification-area icon's record
+    float m_fChipsetVolt;   // chipset voltage, volts, of the chipset setting in force
+    CBrush m_brush;         // answer to the dialog's own colour request: never holds a brush
+    int m_nHwmBase;         // sensor chip index port (0x295 once set); data port is +1
+    int m_nCpuTemp;         // CPU temperature, degrees Celsius
+    int m_nSysTemp;         // system temperature, degrees Celsius
     CString m_strCpuVolt;
     CString m_strCpuFan;
     CString m_strSysFan;

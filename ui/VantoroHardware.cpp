@@ -10,7 +10,7 @@ namespace {
 SensorChip Chip(int hwmBase) { return SensorChip(ProgramPorts(), hwmBase); }
 SmbusHost Host(int smbBase) { return SmbusHost(ProgramPorts(), smbBase); }
 VoltageControl Device(int smbBase) { return VoltageControl(Host(smbBase)); }
-}
+}  // namespace
 
 // Sensor chip register access.
 void CVantoroDlg::InitHwmBase() { m_nHwmBase = hwm::kIndexPort; }

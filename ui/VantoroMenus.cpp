@@ -25,7 +25,7 @@ CMenu* ParentMenuOf(CMenu* popup, HWND window)
     }
     return nullptr;
 }
-}
+}  // namespace
 
 void CVantoroDlg::OnInitMenuPopup(CMenu* pPopupMenu, UINT /*nIndex*/, BOOL /*bSysMenu*/)
 {
@@ -67,8 +67,7 @@ void CVantoroDlg::OnInitMenuPopup(CMenu* pPopupMenu, UINT /*nIndex*/, BOOL /*bSy
         UINT count = pPopupMenu->GetMenuItemCount();
         if (count < state.m_nIndexMax) {
             state.m_nIndex -= (state.m_nIndexMax - count);
-            while (state.m_nIndex < count &&
-                   pPopupMenu->GetMenuItemID(static_cast<int>(state.m_nIndex)) == state.m_nID)
+            while (state.m_nIndex < count && pPopupMenu->GetMenuItemID(static_cast<int>(state.m_nIndex)) == state.m_nID)
                 state.m_nIndex++;
         }
         state.m_nIndexMax = count;

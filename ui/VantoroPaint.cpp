@@ -7,7 +7,7 @@ void CVantoroDlg::OnPaint()
 {
     CPaintDC dc(this);
 
-    RECT window{};
+    RECT window {};
     GetWindowRect(&window);
     CRgn region;
     region.CreateRectRgn(0, 0, window.right - window.left, window.bottom - window.top);
@@ -23,7 +23,7 @@ void CVantoroDlg::OnPaint()
         SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(iconDc.GetSafeHdc()), 0);
         int cxIcon = GetSystemMetrics(SM_CXICON);
         int cyIcon = GetSystemMetrics(SM_CYICON);
-        RECT client{};
+        RECT client {};
         GetClientRect(&client);
         int x = picture::CentredIconOffset(client.right - client.left, cxIcon);
         int y = picture::CentredIconOffset(client.bottom - client.top, cyIcon);

@@ -10,7 +10,7 @@ void RunAboutBox()
     CAboutDlg about;
     about.DoModal();
 }
-}
+}  // namespace
 
 void CVantoroDlg::AddAboutToSystemMenu()
 {

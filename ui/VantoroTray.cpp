@@ -12,7 +12,7 @@ constexpr DWORD kTrayRecordSize = NOTIFYICONDATAA_V1_SIZE;
 #if defined(_WIN32) && !defined(_WIN64)
 static_assert(kTrayRecordSize == 88, "the 32-bit tray record is 88 bytes");
 #endif
-}
+}  // namespace
 
 void CVantoroDlg::AddTrayIcon()
 {
@@ -49,7 +49,7 @@ LRESULT CVantoroDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             CMenu menu;
             if (menu.LoadMenu(IDR_TRAY_MENU)) {
                 CMenu* popup = menu.GetSubMenu(0);
-                POINT cursor{};
+                POINT cursor {};
                 GetCursorPos(&cursor);
                 if (popup != nullptr)
                     popup->TrackPopupMenu(TPM_RIGHTBUTTON, cursor.x, cursor.y, MainWindow());

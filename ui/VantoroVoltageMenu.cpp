@@ -35,7 +35,7 @@ const VoltageChoice kVoltageChoices[] = {
     {ID_CHIPSET_PLUS_009, Setting::Chipset, vdev::kChipsetCodePlus009},
 };
 
-} // namespace
+}  // namespace
 
 void CVantoroDlg::OnVoltageChoice(UINT nID)
 {
@@ -63,4 +63,4 @@ void CVantoroDlg::OnVoltageChoice(UINT nID)
 }
 
 // The memory items are offered for update and left exactly as the menu defines them.
-void CVantoroDlg::OnUpdateMemVoltage(CCmdUI*) {}
+void CVantoroDlg::OnUpdateMemVoltage(CCmdUI*) { }

@@ -14,64 +14,64 @@
 #include "framework/Framework.h"
 
 class ScriptedDialog : public CDialog {
- public:
-  using Step = std::function<void(ScriptedDialog&)>;
-  static constexpr INT_PTR kWatchdogResult = 0x7A7A;
+public:
+    using Step = std::function<void(ScriptedDialog&)>;
+    static constexpr INT_PTR kWatchdogResult = 0x7A7A;
 
-  explicit ScriptedDialog(UINT templateId, CWnd* parent = nullptr);
+    explicit ScriptedDialog(UINT templateId, CWnd* parent = nullptr);
 
-  std::vector<Step> steps;
-  Step onInit;                                        // inside OnInitDialog, after the base
-  std::function<void(ScriptedDialog&, UINT_PTR)> onTimer;  // the test's own timers
+    std::vector<Step> steps;
+    Step onInit;                                             // inside OnInitDialog, after the base
+    std::function<void(ScriptedDialog&, UINT_PTR)> onTimer;  // the test's own timers
 
-  bool exchange = false;
-  int first = 1;
-  int second = 2;
-  CString text = "a";
-  int exchanges = 0;  // DoDataExchange runs
+    bool exchange = false;
+    int first = 1;
+    int second = 2;
+    CString text = "a";
+    int exchanges = 0;  // DoDataExchange runs
 
-  std::vector<std::string> log;
-  BOOL ownerEnabledAtDestroy = FALSE;
-  HWND ownerAtDestroy = nullptr;
+    std::vector<std::string> log;
+    BOOL ownerEnabledAtDestroy = FALSE;
+    HWND ownerAtDestroy = nullptr;
 
-  void SetItemText(int id, const char* value);
-  std::string ItemText(int id) const;
-  RECT Rect() const;
+    void SetItemText(int id, const char* value);
+    std::string ItemText(int id) const;
+    RECT Rect() const;
 
- protected:
-  BOOL OnInitDialog() override;
-  void DoDataExchange(CDataExchange* pDX) override;
-  LRESULT OnStep(WPARAM, LPARAM);
-  void OnTimer(UINT_PTR nIDEvent);
-  void OnDestroy();
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    LRESULT OnStep(WPARAM, LPARAM);
+    void OnTimer(UINT_PTR nIDEvent);
+    void OnDestroy();
 
-  static const fw::MessageMap* GetThisMessageMap();
-  const fw::MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
+    static const fw::MessageMap* GetThisMessageMap();
+    const fw::MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
 
- private:
-  size_t m_nextStep = 0;
+private:
+    size_t m_nextStep = 0;
 };
 
 // A ScriptedDialog whose own table handles the Help command, logging "ID_HELP".
 class HelpDialog : public ScriptedDialog {
- public:
-  using ScriptedDialog::ScriptedDialog;
+public:
+    using ScriptedDialog::ScriptedDialog;
 
- protected:
-  void OnHelpCommand();
+protected:
+    void OnHelpCommand();
 
-  static const fw::MessageMap* GetThisMessageMap();
-  const fw::MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
+    static const fw::MessageMap* GetThisMessageMap();
+    const fw::MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
 };
 
 // Attached to a control, logs the WM_SETTEXT and WM_KEYDOWN messages it receives (with
 // their text or key) and passes every message on.
 class ControlSpy : public CWnd {
- public:
-  std::vector<std::string> log;
+public:
+    std::vector<std::string> log;
 
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // Centre of a rectangle, doubled to stay in whole numbers.

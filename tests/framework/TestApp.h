@@ -10,28 +10,28 @@
 #include "framework/Framework.h"
 
 class CTestApp : public CWinApp {
- public:
-  CTestApp();
+public:
+    CTestApp();
 
-  BOOL InitInstance() override;
+    BOOL InitInstance() override;
 
-  std::vector<std::string> log;  // what reached the application's handlers
-  int initInstanceCalls = 0;
-  BOOL initInstanceResult = FALSE;
+    std::vector<std::string> log;  // what reached the application's handlers
+    int initInstanceCalls = 0;
+    BOOL initInstanceResult = FALSE;
 
- protected:
-  void OnAppCommand();
-  void OnUpdatePassedOn(CCmdUI* pCmdUI);
+protected:
+    void OnAppCommand();
+    void OnUpdatePassedOn(CCmdUI* pCmdUI);
 
-  static const fw::MessageMap* GetThisMessageMap();
-  const fw::MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
+    static const fw::MessageMap* GetThisMessageMap();
+    const fw::MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
 };
 
 extern CTestApp theApp;
 
 // Sets the application's main window for its lifetime and clears it afterwards.
 class MainWindowScope {
- public:
-  explicit MainWindowScope(CWnd* wnd) { theApp.m_pMainWnd = wnd; }
-  ~MainWindowScope() { theApp.m_pMainWnd = nullptr; }
+public:
+    explicit MainWindowScope(CWnd* wnd) { theApp.m_pMainWnd = wnd; }
+    ~MainWindowScope() { theApp.m_pMainWnd = nullptr; }
 };

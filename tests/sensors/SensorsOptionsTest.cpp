@@ -71,4 +71,4 @@ TEST(SensorsOptions, RefusesBadArgumentsNamingWhatWasWrong)
     }
 }
 
-} // namespace
+}  // namespace

@@ -16,7 +16,7 @@ constexpr SYSTEMTIME kTime = {2026, 12, 2, 15, 7, 57, 45, 250};
 // The loop's time on the board's virtual clock; a pause advances it. Ctrl+C is the flag.
 class FakePacing : public SensorsPacing {
 public:
-    explicit FakePacing(VirtualClock& clock) : m_clock(clock) {}
+    explicit FakePacing(VirtualClock& clock) : m_clock(clock) { }
     SYSTEMTIME UtcNow() override { return kTime; }
     std::uint64_t NowMs() override { return m_clock.NowMs(); }
     bool Pause(unsigned milliseconds) override
@@ -40,8 +40,8 @@ private:
 // The recording bus with Ctrl+C arriving just before one of its accesses.
 class InterruptedBus : public RecordingBus {
 public:
-    InterruptedBus(PortBus* backing, size_t stopBefore, FakePacing& pacing)
-        : RecordingBus(backing), m_stopBefore(stopBefore), m_pacing(pacing)
+    InterruptedBus(PortBus* backing, size_t stopBefore, FakePacing& pacing) :
+        RecordingBus(backing), m_stopBefore(stopBefore), m_pacing(pacing)
     {
     }
     std::uint8_t In(std::uint16_t port) override
@@ -68,8 +68,8 @@ private:
 
 class SensorsTool : public HardwareFixture {
 protected:
-    PortAccess ports{&bus};
-    FakePacing pacing{clock};
+    PortAccess ports {&bus};
+    FakePacing pacing {clock};
 
     void SetUp() override
     {
@@ -83,8 +83,8 @@ protected:
     {
         SetBankSelect(0x80);
         Pin(0x50, 47, 1);
-        const std::pair<int, int> bank0[] = {{0x27, 31},   {0x22, 164},  {0x20, 84},  {0x24, 115},
-                                             {0x47, 0x90}, {0x5D, 0x00}, {0x28, 161}, {0x29, 211}};
+        const std::pair<int, int> bank0[]
+            = {{0x27, 31}, {0x22, 164}, {0x20, 84}, {0x24, 115}, {0x47, 0x90}, {0x5D, 0x00}, {0x28, 161}, {0x29, 211}};
         for (auto [reg, value] : bank0)
             Pin(reg, value);
         board.VoltageDevice().Poke(0x12, 0x13);
@@ -117,10 +117,22 @@ std::vector<PortEvent> TypicalReading()
     return Join({
         SmbRead(0x12, 0x13),
         HwmRead(0x4E, 0x80),
-        Bank(1), HwmRead(0x50, 47), Bank(0), HwmRead(0x27, 31),
-        Bank(0), HwmRead(0x22, 164), Bank(0), HwmRead(0x20, 84), HwmRead(0x24, 115),
-        Bank(0), HwmRead(0x47, 0x90), HwmRead(0x5D, 0x00), HwmRead(0x28, 161),
-        HwmRead(0x47, 0x90), HwmRead(0x5D, 0x00), HwmRead(0x29, 211),
+        Bank(1),
+        HwmRead(0x50, 47),
+        Bank(0),
+        HwmRead(0x27, 31),
+        Bank(0),
+        HwmRead(0x22, 164),
+        Bank(0),
+        HwmRead(0x20, 84),
+        HwmRead(0x24, 115),
+        Bank(0),
+        HwmRead(0x47, 0x90),
+        HwmRead(0x5D, 0x00),
+        HwmRead(0x28, 161),
+        HwmRead(0x47, 0x90),
+        HwmRead(0x5D, 0x00),
+        HwmRead(0x29, 211),
         HwmWrite(0x4E, 0x80),
     });
 }
@@ -167,8 +179,8 @@ std::string FanNumberOrText(const hwm::FanSpeed& fan)
 
 TEST_F(SensorsTool, EveryByteOfEveryRegisterGivesTheValuesTheDialogShows)
 {
-    const std::pair<int, int> registers[] = {{1, 0x50}, {0, 0x20}, {0, 0x22}, {0, 0x24}, {0, 0x27},
-                                             {0, 0x28}, {0, 0x29}, {0, 0x47}, {0, 0x5D}, {-1, 0x12}};
+    const std::pair<int, int> registers[] = {
+        {1, 0x50}, {0, 0x20}, {0, 0x22}, {0, 0x24}, {0, 0x27}, {0, 0x28}, {0, 0x29}, {0, 0x47}, {0, 0x5D}, {-1, 0x12}};
     for (auto [bank, reg] : registers) {
         for (int value = 0; value <= 255; ++value) {
             SCOPED_TRACE(testing::Message() << "register " << std::hex << reg << " = " << value);
@@ -202,24 +214,24 @@ struct FormatCase {
 // the default chipset code, both fans stopped.
 const FormatCase kOpenBusFormats[] = {
     {OutputFormat::Json,
-     "{\"time\": \"2026-12-15T07:57:45.250Z\", \"simulated\": false, \"cpu_temp_c\": 255, \"system_temp_c\": 255, "
-     "\"cpu_volts\": 4.08, \"memory_volts\": 4.06, \"chipset_volts\": 1.24, \"rail_12v_volts\": 26.93, "
-     "\"cpu_fan_rpm\": 0, \"system_fan_rpm\": 0}\n"},
+        "{\"time\": \"2026-12-15T07:57:45.250Z\", \"simulated\": false, \"cpu_temp_c\": 255, \"system_temp_c\": 255, "
+        "\"cpu_volts\": 4.08, \"memory_volts\": 4.06, \"chipset_volts\": 1.24, \"rail_12v_volts\": 26.93, "
+        "\"cpu_fan_rpm\": 0, \"system_fan_rpm\": 0}\n"},
     {OutputFormat::Csv,
-     "time,simulated,cpu_temp_c,system_temp_c,cpu_volts,memory_volts,chipset_volts,rail_12v_volts,cpu_fan_rpm,"
-     "system_fan_rpm\n"
-     "2026-12-15T07:57:45.250Z,false,255,255,4.08,4.06,1.24,26.93,0,0\n"},
+        "time,simulated,cpu_temp_c,system_temp_c,cpu_volts,memory_volts,chipset_volts,rail_12v_volts,cpu_fan_rpm,"
+        "system_fan_rpm\n"
+        "2026-12-15T07:57:45.250Z,false,255,255,4.08,4.06,1.24,26.93,0,0\n"},
     {OutputFormat::Text,
-     "2026-12-15T07:57:45.250Z\n"
-     "  CPU温度(摄氏度)          255 °C\n"
-     "  系统温度(摄氏度)         255 °C\n"
-     "  CPU电压(伏)              4.08 V\n"
-     "  内存电压(伏)             4.06 V\n"
-     "  芯片组电压(伏)           1.24 V\n"
-     "  +12伏电压(伏)            26.93 V\n"
-     "  CPU风扇转速(转/分钟)     停止\n"
-     "  系统风扇转速(转/分钟)    停止\n"
-     "\n"},
+        "2026-12-15T07:57:45.250Z\n"
+        "  CPU温度(摄氏度)          255 °C\n"
+        "  系统温度(摄氏度)         255 °C\n"
+        "  CPU电压(伏)              4.08 V\n"
+        "  内存电压(伏)             4.06 V\n"
+        "  芯片组电压(伏)           1.24 V\n"
+        "  +12伏电压(伏)            26.93 V\n"
+        "  CPU风扇转速(转/分钟)     停止\n"
+        "  系统风扇转速(转/分钟)    停止\n"
+        "\n"},
 };
 
 TEST_F(SensorsTool, EachFormatOnTheRecordingBus)
@@ -234,24 +246,24 @@ TEST_F(SensorsTool, EachFormatOnTheRecordingBus)
 // The typical board with the system fan's count at 0: a fan without a reading.
 const FormatCase kSimulatedFormats[] = {
     {OutputFormat::Json,
-     "{\"time\": \"2026-12-15T07:57:45.250Z\", \"simulated\": true, \"cpu_temp_c\": 47, \"system_temp_c\": 31, "
-     "\"cpu_volts\": 1.34, \"memory_volts\": 2.60, \"chipset_volts\": 1.27, \"rail_12v_volts\": 12.14, "
-     "\"cpu_fan_rpm\": 3199, \"system_fan_rpm\": null}\n"},
+        "{\"time\": \"2026-12-15T07:57:45.250Z\", \"simulated\": true, \"cpu_temp_c\": 47, \"system_temp_c\": 31, "
+        "\"cpu_volts\": 1.34, \"memory_volts\": 2.60, \"chipset_volts\": 1.27, \"rail_12v_volts\": 12.14, "
+        "\"cpu_fan_rpm\": 3199, \"system_fan_rpm\": null}\n"},
     {OutputFormat::Csv,
-     "time,simulated,cpu_temp_c,system_temp_c,cpu_volts,memory_volts,chipset_volts,rail_12v_volts,cpu_fan_rpm,"
-     "system_fan_rpm\n"
-     "2026-12-15T07:57:45.250Z,true,47,31,1.34,2.60,1.27,12.14,3199,\n"},
+        "time,simulated,cpu_temp_c,system_temp_c,cpu_volts,memory_volts,chipset_volts,rail_12v_volts,cpu_fan_rpm,"
+        "system_fan_rpm\n"
+        "2026-12-15T07:57:45.250Z,true,47,31,1.34,2.60,1.27,12.14,3199,\n"},
     {OutputFormat::Text,
-     "2026-12-15T07:57:45.250Z  模拟主板 (simulated board)\n"
-     "  CPU温度(摄氏度)          47 °C\n"
-     "  系统温度(摄氏度)         31 °C\n"
-     "  CPU电压(伏)              1.34 V\n"
-     "  内存电压(伏)             2.60 V\n"
-     "  芯片组电压(伏)           1.27 V\n"
-     "  +12伏电压(伏)            12.14 V\n"
-     "  CPU风扇转速(转/分钟)     3199 rpm\n"
-     "  系统风扇转速(转/分钟)    无读数\n"
-     "\n"},
+        "2026-12-15T07:57:45.250Z  模拟主板 (simulated board)\n"
+        "  CPU温度(摄氏度)          47 °C\n"
+        "  系统温度(摄氏度)         31 °C\n"
+        "  CPU电压(伏)              1.34 V\n"
+        "  内存电压(伏)             2.60 V\n"
+        "  芯片组电压(伏)           1.27 V\n"
+        "  +12伏电压(伏)            12.14 V\n"
+        "  CPU风扇转速(转/分钟)     3199 rpm\n"
+        "  系统风扇转速(转/分钟)    无读数\n"
+        "\n"},
 };
 
 TEST_F(SensorsTool, EachFormatOnTheSimulatedBoardSaysSimulated)
@@ -324,8 +336,8 @@ TEST_F(SensorsTool, AGrantedRunTakesTheReadingsAndExitsWithZero)
 // The console handler, called as the system calls it on Ctrl+C.
 TEST(ConsolePacingTest, CtrlCAndCtrlBreakRequestTheStopAndCutThePauseShort)
 {
-    const std::pair<DWORD, bool> events[] = {
-        {CTRL_C_EVENT, true}, {CTRL_BREAK_EVENT, true}, {CTRL_CLOSE_EVENT, false}, {CTRL_LOGOFF_EVENT, false}};
+    const std::pair<DWORD, bool> events[]
+        = {{CTRL_C_EVENT, true}, {CTRL_BREAK_EVENT, true}, {CTRL_CLOSE_EVENT, false}, {CTRL_LOGOFF_EVENT, false}};
     for (auto [event, stops] : events) {
         SCOPED_TRACE(testing::Message() << "console event " << event);
         ConsolePacing console;
@@ -338,4 +350,4 @@ TEST(ConsolePacingTest, CtrlCAndCtrlBreakRequestTheStopAndCutThePauseShort)
     }
 }
 
-} // namespace
+}  // namespace

@@ -16,8 +16,21 @@ const DWORD kGroup = 0x50008007;   // WS_CHILD | WS_VISIBLE | BS_FLAT | BS_GROUP
 // WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME |
 // DS_SETFONT; WS_EX_APPWINDOW | WS_EX_CLIENTEDGE; menu 129; 10-point 宋体, DEFAULT_CHARSET.
 const DialogHeader kMainDialogHeader = {
-    true, 0x90CA00C0, 0x00040200, 0, 0, 217, 235, "#129", "", "Quorvane主板Fenwyle(ZR-410/ZR-420)", "宋体",
-    10, 0, 0, 1,
+    true,
+    0x90CA00C0,
+    0x00040200,
+    0,
+    0,
+    217,
+    235,
+    "#129",
+    "",
+    "Quorvane主板Fenwyle(ZR-410/ZR-420)",
+    "宋体",
+    10,
+    0,
+    0,
+    1,
 };
 
 const std::vector<TemplateControl> kMainDialogControls = {
@@ -45,11 +58,25 @@ const std::vector<TemplateControl> kMainDialogControls = {
 // A classic template: WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, no
 // extended style, no menu; 9-point 宋体 (a classic template has no weight, italic or charset).
 const DialogHeader kAboutBoxHeader = {
-    false, 0x80C800C0, 0, 0, 0, 168, 51, "", "", "关于 Fenwyle", "宋体", 9, 0, 0, 0,
+    false,
+    0x80C800C0,
+    0,
+    0,
+    0,
+    168,
+    51,
+    "",
+    "",
+    "关于 Fenwyle",
+    "宋体",
+    9,
+    0,
+    0,
+    0,
 };
 
 const std::vector<TemplateControl> kAboutBoxControls = {
-    {-1, "Static", "#128", 11, 17, 20, 20, 0x50000003, 0},  // SS_ICON, icon 128
+    {-1, "Static", "#128", 11, 17, 20, 20, 0x50000003, 0},            // SS_ICON, icon 128
     {-1, "Static", "Fenwyle 1.00 版", 45, 7, 119, 8, 0x50020080, 0},  // SS_NOPREFIX
     {-1, "Static", "版权所有 (C) 2026", 45, 22, 90, 8, 0x50020000, 0},
     {-1, "Static", "Quorvane", 45, 33, 45, 10, 0x50020000, 0},

@@ -14,10 +14,9 @@ const WORD kRtDialog = 5;
 const char* const kClassOrdinals[] = {"Button", "Edit", "Static", "ListBox", "ScrollBar", "ComboBox"};
 
 // Reads the template's little-endian fields in order.
-class Reader
-{
+class Reader {
 public:
-    explicit Reader(const BYTE* p) : m_base(p), m_p(p) {}
+    explicit Reader(const BYTE* p) : m_base(p), m_p(p) { }
 
     WORD Word()
     {
@@ -82,8 +81,8 @@ std::string Hex(DWORD v)
 
 bool operator==(const TemplateControl& a, const TemplateControl& b)
 {
-    return a.id == b.id && lstrcmpiA(a.cls.c_str(), b.cls.c_str()) == 0 && a.text == b.text && a.x == b.x &&
-           a.y == b.y && a.cx == b.cx && a.cy == b.cy && a.style == b.style && a.exStyle == b.exStyle;
+    return a.id == b.id && lstrcmpiA(a.cls.c_str(), b.cls.c_str()) == 0 && a.text == b.text && a.x == b.x && a.y == b.y
+        && a.cx == b.cx && a.cy == b.cy && a.style == b.style && a.exStyle == b.exStyle;
 }
 
 std::string Describe(const TemplateControl& c)
@@ -131,7 +130,7 @@ DialogTemplate ReadDialogTemplate(HMODULE module, int id)
     }
     for (WORD i = 0; i < count; ++i) {
         r.AlignDword();
-        TemplateControl c{};
+        TemplateControl c {};
         if (d.extended) {
             t.helpIds.push_back(r.Dword());
             c.exStyle = r.Dword();

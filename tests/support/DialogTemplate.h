@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-struct TemplateControl
-{
+struct TemplateControl {
     int id;
     std::string cls;   // system classes by name ("Static"), as their ordinals give them
     std::string text;  // "#128" for a resource number
@@ -24,8 +23,7 @@ bool operator==(const TemplateControl& a, const TemplateControl& b);
 // shown as UTF-8.
 std::string Describe(const TemplateControl& c);
 
-struct DialogHeader
-{
+struct DialogHeader {
     bool extended = false;
     DWORD style = 0, exStyle = 0;
     short x = 0, y = 0, cx = 0, cy = 0;
@@ -34,8 +32,7 @@ struct DialogHeader
     BYTE italic = 0, charset = 0;
 };
 
-struct DialogTemplate
-{
+struct DialogTemplate {
     DialogHeader header;
     std::vector<TemplateControl> controls;
     std::vector<WORD> creationDataSizes;  // one per control

@@ -33,7 +33,4 @@ std::string Utf8FromGbk(const std::string& gbk)
     return utf8;
 }
 
-std::string Shown(const std::string& gbk)
-{
-    return "\"" + Utf8FromGbk(gbk) + "\"";
-}
+std::string Shown(const std::string& gbk) { return "\"" + Utf8FromGbk(gbk) + "\""; }

@@ -11,8 +11,8 @@
 class HardwareFixture : public ::testing::Test {
 protected:
     VirtualClock clock;
-    SimBoard board{clock};
-    RecordingBus bus{&board};
+    SimBoard board {clock};
+    RecordingBus bus {&board};
     CVantoroDlg dlg;
 
     void SetUp() override
@@ -51,4 +51,4 @@ std::vector<PortEvent> Bank(int bank);
 std::vector<PortEvent> SmbWrite(int command, int value);
 std::vector<PortEvent> SmbRead(int command, int value);
 std::vector<PortEvent> Join(std::initializer_list<std::vector<PortEvent>> parts);
-}
+}  // namespace expect

@@ -18,7 +18,7 @@ void AddLines(HMENU menu, const std::string& path, std::vector<std::string>& lin
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
         wchar_t text[256] = {};
-        MENUITEMINFOW info{};
+        MENUITEMINFOW info {};
         info.cbSize = sizeof info;
         info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE | MIIM_STRING | MIIM_SUBMENU;
         info.dwTypeData = text;
@@ -64,12 +64,6 @@ std::string ItemLine(const std::string& path, UINT id, const std::string& text)
     return path + ": " + std::to_string(id) + " \"" + text + "\"";
 }
 
-std::string PopupLine(const std::string& path, const std::string& text)
-{
-    return path + ": popup \"" + text + "\"";
-}
+std::string PopupLine(const std::string& path, const std::string& text) { return path + ": popup \"" + text + "\""; }
 
-std::string SeparatorLine(const std::string& path)
-{
-    return path + ": separator";
-}
+std::string SeparatorLine(const std::string& path) { return path + ": separator"; }

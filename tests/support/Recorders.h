@@ -11,46 +11,46 @@
 #include <vector>
 
 struct BoxRecord {
-  HWND owner;
-  std::string text;
-  std::string caption;
-  UINT type;
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT type;
 };
 
 class MessageBoxRecorder {
- public:
-  explicit MessageBoxRecorder(int answer = IDOK);
-  ~MessageBoxRecorder();
-  std::vector<BoxRecord> boxes;
-  int answer;
+public:
+    explicit MessageBoxRecorder(int answer = IDOK);
+    ~MessageBoxRecorder();
+    std::vector<BoxRecord> boxes;
+    int answer;
 };
 
 class HelpRecorder {
- public:
-  HelpRecorder();
-  ~HelpRecorder();
-  int calls = 0;
+public:
+    HelpRecorder();
+    ~HelpRecorder();
+    int calls = 0;
 };
 
 struct AssertRecord {
-  std::string module;
-  int line;
+    std::string module;
+    int line;
 };
 
 class AssertRecorder {
- public:
-  AssertRecorder();
-  ~AssertRecorder();
-  std::vector<AssertRecord> reports;
+public:
+    AssertRecorder();
+    ~AssertRecorder();
+    std::vector<AssertRecord> reports;
 };
 
 class ShellNotifyRecorder {
- public:
-  ShellNotifyRecorder();
-  ~ShellNotifyRecorder();
-  std::vector<DWORD> messages;
-  std::vector<NOTIFYICONDATAA*> records;
-  std::vector<NOTIFYICONDATAA> contents;  // each record as it was at the time of its call
+public:
+    ShellNotifyRecorder();
+    ~ShellNotifyRecorder();
+    std::vector<DWORD> messages;
+    std::vector<NOTIFYICONDATAA*> records;
+    std::vector<NOTIFYICONDATAA> contents;  // each record as it was at the time of its call
 };
 
 // Installs the guards that fail a test on an unexpected message box or assertion report.
@@ -58,10 +58,10 @@ void InstallStrayGuards();
 
 // Sets the keys of the thread's keyboard state for its lifetime (Shift, Ctrl, Alt...).
 class HeldKeys {
- public:
-  explicit HeldKeys(const std::vector<BYTE>& keys);
-  ~HeldKeys();
+public:
+    explicit HeldKeys(const std::vector<BYTE>& keys);
+    ~HeldKeys();
 
- private:
-  BYTE m_saved[256];
+private:
+    BYTE m_saved[256];
 };

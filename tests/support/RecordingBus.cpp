@@ -5,9 +5,15 @@ std::string Describe(const PortEvent& e)
 {
     char text[48];
     switch (e.kind) {
-    case PortEvent::Read: std::snprintf(text, sizeof text, "in  %04X -> %02X", e.port, e.value); break;
-    case PortEvent::Write: std::snprintf(text, sizeof text, "out %04X <- %02X", e.port, e.value); break;
-    case PortEvent::Wait: std::snprintf(text, sizeof text, "wait %u ms", e.value); break;
+    case PortEvent::Read:
+        std::snprintf(text, sizeof text, "in  %04X -> %02X", e.port, e.value);
+        break;
+    case PortEvent::Write:
+        std::snprintf(text, sizeof text, "out %04X <- %02X", e.port, e.value);
+        break;
+    case PortEvent::Wait:
+        std::snprintf(text, sizeof text, "wait %u ms", e.value);
+        break;
     }
     return text;
 }

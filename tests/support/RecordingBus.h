@@ -24,7 +24,7 @@ std::string Describe(const PortEvent& e);
 
 class RecordingBus : public PortBus {
 public:
-    explicit RecordingBus(PortBus* backing = nullptr, bool grant = true) : m_backing(backing), m_grant(grant) {}
+    explicit RecordingBus(PortBus* backing = nullptr, bool grant = true) : m_backing(backing), m_grant(grant) { }
 
     bool Grant() override;
     std::uint8_t In(std::uint16_t port) override;

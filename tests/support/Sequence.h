@@ -15,8 +15,8 @@
 #include "tests/support/Gbk.h"
 #include "tests/support/RecordingBus.h"
 
-inline ::testing::AssertionResult SameSequence(const std::string& action, const std::vector<std::string>& expected,
-                                               const std::vector<std::string>& actual)
+inline ::testing::AssertionResult SameSequence(
+    const std::string& action, const std::vector<std::string>& expected, const std::vector<std::string>& actual)
 {
     if (expected == actual)
         return ::testing::AssertionSuccess();
@@ -33,14 +33,14 @@ inline ::testing::AssertionResult SameSequence(const std::string& action, const 
         const std::string e = i < expected.size() ? expected[i] : "(none)";
         const std::string a = i < actual.size() ? actual[i] : "(none)";
         out << (i < expected.size() && i < actual.size() && e == a ? "     " : "  >> ") << std::right << std::setw(4)
-            << i << "  " << Utf8FromGbk(e) << std::string(width > e.size() ? width - e.size() : 1, ' ') << Utf8FromGbk(a)
-            << "\n";
+            << i << "  " << Utf8FromGbk(e) << std::string(width > e.size() ? width - e.size() : 1, ' ')
+            << Utf8FromGbk(a) << "\n";
     }
     return ::testing::AssertionFailure() << out.str();
 }
 
-inline void ExpectSequence(const std::string& action, const std::vector<std::string>& expected,
-                           const std::vector<std::string>& actual)
+inline void ExpectSequence(
+    const std::string& action, const std::vector<std::string>& expected, const std::vector<std::string>& actual)
 {
     EXPECT_TRUE(SameSequence(action, expected, actual));
 }
@@ -55,8 +55,7 @@ inline std::vector<std::string> Lines(const std::vector<PortEvent>& events)
 }
 
 inline ::testing::AssertionResult SameEvents(const std::vector<PortEvent>& expected,
-                                             const std::vector<PortEvent>& actual,
-                                             const std::string& action = "port traffic")
+    const std::vector<PortEvent>& actual, const std::string& action = "port traffic")
 {
     return SameSequence(action, Lines(expected), Lines(actual));
 }

@@ -81,4 +81,4 @@ TEST(Conversions, VoltageDeviceCodesSurviveTheRoundTrip)
     EXPECT_EQ(90, vdev::MemRaiseMillivolts(vdev::kMemCodePlus009));
 }
 
-} // namespace
+}  // namespace

@@ -15,14 +15,14 @@ std::wstring Folder(const wchar_t* name) { return DriverBus::ExecutableFolder() 
 
 std::string Narrow(const std::wstring& text)
 {
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    int size
+        = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], size, nullptr, nullptr);
     return out;
 }
 
-template <typename Fn>
-Fn Control(const std::wstring& library, const char* name)
+template <typename Fn> Fn Control(const std::wstring& library, const char* name)
 {
     HMODULE module = GetModuleHandleW(library.c_str());
     return module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
@@ -81,11 +81,16 @@ TEST(DriverBus, NeverLoadsFromTheCurrentDirectory)
 TEST(DriverBus, TakesOnlyFullPathsAsItsFolder)
 {
     const std::pair<const wchar_t*, bool> cases[] = {
-        {L"C:\\Program Files\\Vantoro", true},     {L"z:/vantoro", true},
-        {L"\\\\server\\share\\Vantoro", true},     {L"\\\\?\\C:\\Vantoro", true},
-        {L"fakewinio\\full", false},               {L"C:Vantoro", false},
-        {L"\\Vantoro", false},                     {L"\\\\\\Vantoro", false},
-        {L"", false},                              {L"1:\\Vantoro", false},
+        {L"C:\\Program Files\\Vantoro", true},
+        {L"z:/vantoro", true},
+        {L"\\\\server\\share\\Vantoro", true},
+        {L"\\\\?\\C:\\Vantoro", true},
+        {L"fakewinio\\full", false},
+        {L"C:Vantoro", false},
+        {L"\\Vantoro", false},
+        {L"\\\\\\Vantoro", false},
+        {L"", false},
+        {L"1:\\Vantoro", false},
     };
     for (auto [folder, full] : cases)
         EXPECT_EQ(full, DriverBus::IsFullPath(folder)) << Narrow(folder);
@@ -154,7 +159,7 @@ std::wstring Extended(const std::wstring& path) { return L"\\\\?\\" + path; }
 
 void MakeFolders(const std::wstring& path)
 {
-    for (std::wstring::size_type at = path.find(L'\\', 3); ; at = path.find(L'\\', at + 1)) {
+    for (std::wstring::size_type at = path.find(L'\\', 3);; at = path.find(L'\\', at + 1)) {
         CreateDirectoryW(Extended(path.substr(0, at)).c_str(), nullptr);
         if (at == std::wstring::npos)
             break;
@@ -180,17 +185,18 @@ std::string RunProbeIn(const std::wstring& folder, const std::wstring& exe)
     const std::wstring here = DriverBus::ExecutableFolder();
     MakeFolders(folder);
     const std::wstring program = folder + L"\\" + exe;
-    if (!CopyFileW((here + L"\\driver_probe.exe").c_str(), Extended(program).c_str(), FALSE) ||
-        !CopyFileW(Extended(Folder(L"full") + L"\\WinIo32.dll").c_str(), Extended(folder + L"\\WinIo32.dll").c_str(), FALSE))
+    if (!CopyFileW((here + L"\\driver_probe.exe").c_str(), Extended(program).c_str(), FALSE)
+        || !CopyFileW(
+            Extended(Folder(L"full") + L"\\WinIo32.dll").c_str(), Extended(folder + L"\\WinIo32.dll").c_str(), FALSE))
         return "copy failed, error " + std::to_string(GetLastError());
     const std::wstring report = here + L"\\probe-report.txt";
     DeleteFileW(report.c_str());
     std::wstring commandLine = L"\"" + program + L"\" \"" + report + L"\"";
-    STARTUPINFOW startup{};
+    STARTUPINFOW startup {};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, here.c_str(),
-                        &startup, &process))
+    PROCESS_INFORMATION process {};
+    if (!CreateProcessW(
+            program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, here.c_str(), &startup, &process))
         return "start failed, error " + std::to_string(GetLastError());
     const DWORD waited = WaitForSingleObject(process.hProcess, 120000);
     DWORD code = 0;
@@ -222,8 +228,8 @@ TEST(DriverBus, TheProgramFindsItsLibraryBesideItInAnyFolder)
 {
     for (const PlacementCase& c : kPlacements) {
         const std::wstring folder = DriverBus::ExecutableFolder() + L"\\" + c.folder;
-        const std::string expected = "granted=1\nlibrary=" + Narrow(folder + L"\\WinIo32.dll") + "\napp=" +
-                                     Narrow(c.appName) + "\n";
+        const std::string expected
+            = "granted=1\nlibrary=" + Narrow(folder + L"\\WinIo32.dll") + "\napp=" + Narrow(c.appName) + "\n";
         EXPECT_EQ(expected, RunProbeIn(folder, c.exe)) << "program " << Narrow(c.exe) << " in " << Narrow(c.folder);
     }
 }
@@ -234,12 +240,12 @@ TEST(DriverBus, LoadsFromAFolderBeyondTheClassicPathLimit)
     while (folder.size() < 2 * MAX_PATH)
         folder += L"\\a-folder-with-a-long-name-of-its-own";
     MakeFolders(folder);
-    ASSERT_TRUE(CopyFileW(Extended(Folder(L"full") + L"\\WinIo32.dll").c_str(),
-                          Extended(folder + L"\\WinIo32.dll").c_str(), FALSE))
+    ASSERT_TRUE(CopyFileW(
+        Extended(Folder(L"full") + L"\\WinIo32.dll").c_str(), Extended(folder + L"\\WinIo32.dll").c_str(), FALSE))
         << "error " << GetLastError();
     DriverBus bus(folder);
     EXPECT_TRUE(bus.Grant()) << "folder of " << folder.size() << " characters";
     EXPECT_EQ(Narrow(folder + L"\\WinIo32.dll"), Narrow(bus.LoadedLibrary()));
 }
 
-} // namespace
+}  // namespace

@@ -12,7 +12,8 @@
 namespace {
 std::string Utf8(const std::wstring& text)
 {
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    int size
+        = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], size, nullptr, nullptr);
     return out;
@@ -26,7 +27,7 @@ std::wstring FromAnsi(const char* text)
     out.resize(static_cast<size_t>(size > 0 ? size - 1 : 0));
     return out;
 }
-}
+}  // namespace
 
 int main()
 {
@@ -36,8 +37,8 @@ int main()
         return 64;
     DriverBus bus;
     const bool granted = bus.Grant();
-    const std::string report = std::string("granted=") + (granted ? "1" : "0") + "\nlibrary=" +
-                               Utf8(bus.LoadedLibrary()) + "\napp=" + Utf8(FromAnsi(AfxModuleAppName())) + "\n";
+    const std::string report = std::string("granted=") + (granted ? "1" : "0")
+        + "\nlibrary=" + Utf8(bus.LoadedLibrary()) + "\napp=" + Utf8(FromAnsi(AfxModuleAppName())) + "\n";
     HANDLE out = CreateFileW(argv[1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE)
         return 1;

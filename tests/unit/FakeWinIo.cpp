@@ -9,7 +9,7 @@ BOOL g_initResult = TRUE;
 LONG g_initCalls = 0;
 LONG g_accesses = 0;
 LONG g_wideAccesses = 0;  // accesses with a size other than one byte
-}
+}  // namespace
 
 extern "C" {
 

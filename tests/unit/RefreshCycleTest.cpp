@@ -14,11 +14,17 @@ struct Registers {
 
 TEST_F(RefreshCycle, MakesThirtySixPortAccessesInOrderWithoutWaiting)
 {
-    const Registers r{0x80, 47, 31, 164, 84, 115, 0x90, 0x00, 161, 211};
+    const Registers r {0x80, 47, 31, 164, 84, 115, 0x90, 0x00, 161, 211};
     SetBankSelect(r.bank);
     Pin(0x50, r.cpuTemp, 1);
-    Pin(0x27, r.sysTemp); Pin(0x22, r.mem); Pin(0x20, r.cpu); Pin(0x24, r.rail12);
-    Pin(0x47, r.divisor); Pin(0x5D, r.extra); Pin(0x28, r.sysFan); Pin(0x29, r.cpuFan);
+    Pin(0x27, r.sysTemp);
+    Pin(0x22, r.mem);
+    Pin(0x20, r.cpu);
+    Pin(0x24, r.rail12);
+    Pin(0x47, r.divisor);
+    Pin(0x5D, r.extra);
+    Pin(0x28, r.sysFan);
+    Pin(0x29, r.cpuFan);
 
     dlg.RefreshReadings();
 
@@ -26,10 +32,22 @@ TEST_F(RefreshCycle, MakesThirtySixPortAccessesInOrderWithoutWaiting)
     using namespace expect;
     const auto expected = Join({
         HwmRead(0x4E, r.bank),
-        Bank(1), HwmRead(0x50, r.cpuTemp), Bank(0), HwmRead(0x27, r.sysTemp),
-        Bank(0), HwmRead(0x22, r.mem), Bank(0), HwmRead(0x20, r.cpu), HwmRead(0x24, r.rail12),
-        Bank(0), HwmRead(0x47, r.divisor), HwmRead(0x5D, r.extra), HwmRead(0x28, r.sysFan),
-        HwmRead(0x47, r.divisor), HwmRead(0x5D, r.extra), HwmRead(0x29, r.cpuFan),
+        Bank(1),
+        HwmRead(0x50, r.cpuTemp),
+        Bank(0),
+        HwmRead(0x27, r.sysTemp),
+        Bank(0),
+        HwmRead(0x22, r.mem),
+        Bank(0),
+        HwmRead(0x20, r.cpu),
+        HwmRead(0x24, r.rail12),
+        Bank(0),
+        HwmRead(0x47, r.divisor),
+        HwmRead(0x5D, r.extra),
+        HwmRead(0x28, r.sysFan),
+        HwmRead(0x47, r.divisor),
+        HwmRead(0x5D, r.extra),
+        HwmRead(0x29, r.cpuFan),
         HwmWrite(0x4E, r.bank),
     });
     ASSERT_EQ(36u, expected.size());
@@ -78,13 +96,20 @@ struct ConversionCase {
 std::string FieldText(CVantoroDlg& d, Field f)
 {
     switch (f) {
-    case CpuTemp: return std::to_string(d.m_nCpuTemp);
-    case SysTemp: return std::to_string(d.m_nSysTemp);
-    case CpuVolt: return (const char*)d.m_strCpuVolt;
-    case MemVolt: return (const char*)d.m_strMemVolt;
-    case Rail12: return (const char*)d.m_str12Volt;
-    case SysFan: return (const char*)d.m_strSysFan;
-    case CpuFan: return (const char*)d.m_strCpuFan;
+    case CpuTemp:
+        return std::to_string(d.m_nCpuTemp);
+    case SysTemp:
+        return std::to_string(d.m_nSysTemp);
+    case CpuVolt:
+        return (const char*)d.m_strCpuVolt;
+    case MemVolt:
+        return (const char*)d.m_strMemVolt;
+    case Rail12:
+        return (const char*)d.m_str12Volt;
+    case SysFan:
+        return (const char*)d.m_strSysFan;
+    case CpuFan:
+        return (const char*)d.m_strCpuFan;
     }
     return "";
 }
@@ -131,8 +156,8 @@ TEST_F(RefreshCycle, ConvertsRegisterBytesToTheTextsShown)
 
 TEST_F(RefreshCycle, ShowsTheChipsetVoltageHeldByTheDialog)
 {
-    const std::pair<float, const char*> cases[] = {
-        {1.237f, "1.24"}, {1.267f, "1.27"}, {1.299f, "1.30"}, {1.329f, "1.33"}};
+    const std::pair<float, const char*> cases[]
+        = {{1.237f, "1.24"}, {1.267f, "1.27"}, {1.299f, "1.30"}, {1.329f, "1.33"}};
     for (auto [volts, shown] : cases) {
         dlg.m_fChipsetVolt = volts;
         dlg.RefreshReadings();
@@ -145,8 +170,8 @@ TEST_F(RefreshCycle, EveryByteOfEveryRegisterGivesWellFormedTexts)
     const std::regex volts(R"(-?\d+\.\d\d)");
     const std::regex rpm(R"([1-9]\d*)");
     dlg.m_fChipsetVolt = 1.329f;
-    const std::pair<int, int> registers[] = {{0, 0x4E}, {1, 0x50}, {0, 0x20}, {0, 0x22}, {0, 0x24},
-                                             {0, 0x27}, {0, 0x28}, {0, 0x29}, {0, 0x47}, {0, 0x5D}};
+    const std::pair<int, int> registers[] = {
+        {0, 0x4E}, {1, 0x50}, {0, 0x20}, {0, 0x22}, {0, 0x24}, {0, 0x27}, {0, 0x28}, {0, 0x29}, {0, 0x47}, {0, 0x5D}};
     for (auto [bank, reg] : registers) {
         for (int value = 0; value <= 255; ++value) {
             PinAll(0x80);
@@ -163,7 +188,7 @@ TEST_F(RefreshCycle, EveryByteOfEveryRegisterGivesWellFormedTexts)
             EXPECT_GE(dlg.m_nSysTemp, 0);
             EXPECT_LE(dlg.m_nSysTemp, 255);
             for (const char* v : {(const char*)dlg.m_strCpuVolt, (const char*)dlg.m_strMemVolt,
-                                  (const char*)dlg.m_str12Volt, (const char*)dlg.m_strChipsetVolt})
+                     (const char*)dlg.m_str12Volt, (const char*)dlg.m_strChipsetVolt})
                 EXPECT_TRUE(std::regex_match(v, volts)) << v;
             for (const char* f : {(const char*)dlg.m_strCpuFan, (const char*)dlg.m_strSysFan})
                 EXPECT_TRUE(std::regex_match(f, rpm) || std::string(f) == "停止" || std::string(f) == "无读数") << f;
@@ -171,4 +196,4 @@ TEST_F(RefreshCycle, EveryByteOfEveryRegisterGivesWellFormedTexts)
     }
 }
 
-} // namespace
+}  // namespace

@@ -16,8 +16,10 @@ TEST_F(SimulatedBoard, RefreshShowsPlausibleReadings)
         clock.Advance(500);
         dlg.RefreshReadings();
         SCOPED_TRACE(tick);
-        EXPECT_GE(dlg.m_nCpuTemp, 35);  EXPECT_LE(dlg.m_nCpuTemp, 60);
-        EXPECT_GE(dlg.m_nSysTemp, 25);  EXPECT_LE(dlg.m_nSysTemp, 45);
+        EXPECT_GE(dlg.m_nCpuTemp, 35);
+        EXPECT_LE(dlg.m_nCpuTemp, 60);
+        EXPECT_GE(dlg.m_nSysTemp, 25);
+        EXPECT_LE(dlg.m_nSysTemp, 45);
         EXPECT_STREQ("1.30", dlg.m_strCpuVolt);
         EXPECT_STREQ("2.60", dlg.m_strMemVolt);
         EXPECT_NEAR(12.0, Number(dlg.m_str12Volt), 0.3);
@@ -135,4 +137,4 @@ TEST_F(SimulatedBoard, SmbusLogKeepsOnlyTheMostRecentTransactionsOfALongRun)
     EXPECT_EQ(static_cast<int>((writes - 1) & 0xFF), log.back().data) << "the newest transaction is last";
 }
 
-} // namespace
+}  // namespace

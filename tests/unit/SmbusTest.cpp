@@ -17,8 +17,7 @@ TEST_F(Smbus, WriteByteSendsAddressCommandDataThenStartsWithWaits)
 {
     dlg.SmbWriteByte(0x12, 0x5A);
     // Write Byte of 0x5A to device register 0x12.
-    const std::vector<PortEvent> expected = {
-        PortOut(0x1C42, 0x9C), PortWait(10), PortOut(0x1C43, 0x12), PortWait(10),
+    const std::vector<PortEvent> expected = {PortOut(0x1C42, 0x9C), PortWait(10), PortOut(0x1C43, 0x12), PortWait(10),
         PortOut(0x1C44, 0x5A), PortWait(10), PortOut(0x1C40, 0x06), PortWait(50)};
     EXPECT_TRUE(SameEvents(expected, bus.Events()));
     EXPECT_EQ(0x5A, board.VoltageDevice().Read(0x12));
@@ -29,8 +28,7 @@ TEST_F(Smbus, ReadByteSendsAddressCommandStartsWaitsThenReadsData)
     board.VoltageDevice().Poke(0x10, 0xA5);
     EXPECT_EQ(0xA5, dlg.SmbReadByte(0x10));
     // Read Byte of device register 0x10.
-    const std::vector<PortEvent> expected = {
-        PortOut(0x1C42, 0x9C), PortWait(10), PortOut(0x1C43, 0x10), PortWait(10),
+    const std::vector<PortEvent> expected = {PortOut(0x1C42, 0x9C), PortWait(10), PortOut(0x1C43, 0x10), PortWait(10),
         PortOut(0x1C40, 0x07), PortWait(50), PortIn(0x1C44, 0xA5)};
     EXPECT_TRUE(SameEvents(expected, bus.Events()));
 }
@@ -59,4 +57,4 @@ TEST_F(Smbus, ReadAndWriteSendTheSameAddressByteAndDifferOnlyInProtocol)
     EXPECT_EQ(PortOut(0x1C40, 7), read[4]);
 }
 
-} // namespace
+}  // namespace

@@ -14,43 +14,43 @@
 #include <random>
 
 struct MixedUseTally {
-  unsigned long refreshes = 0;
-  unsigned long commands = 0;
-  unsigned long trayEvents = 0;
-  unsigned long paints = 0;
-  unsigned long aboutBoxes = 0;
-  unsigned long minimiseRestores = 0;
+    unsigned long refreshes = 0;
+    unsigned long commands = 0;
+    unsigned long trayEvents = 0;
+    unsigned long paints = 0;
+    unsigned long aboutBoxes = 0;
+    unsigned long minimiseRestores = 0;
 };
 
 // While it lives, closes from a timer every nested loop that a message sent to the dialog
 // opens: a tracked menu, a dialog it owns, a menu bar waiting for keys, a move waiting
 // for the mouse. Only nested loops dispatch its timer while a message is being sent.
 class NestedLoopCloser {
- public:
-  explicit NestedLoopCloser(HWND dialog);
-  ~NestedLoopCloser();
-  NestedLoopCloser(const NestedLoopCloser&) = delete;
-  NestedLoopCloser& operator=(const NestedLoopCloser&) = delete;
+public:
+    explicit NestedLoopCloser(HWND dialog);
+    ~NestedLoopCloser();
+    NestedLoopCloser(const NestedLoopCloser&) = delete;
+    NestedLoopCloser& operator=(const NestedLoopCloser&) = delete;
 
- private:
-  static void CALLBACK CloseNested(HWND, UINT, UINT_PTR, DWORD);
-  HWND m_previous;
-  UINT_PTR m_timer;
+private:
+    static void CALLBACK CloseNested(HWND, UINT, UINT_PTR, DWORD);
+    HWND m_previous;
+    UINT_PTR m_timer;
 };
 
 class MixedUse {
- public:
-  MixedUse(HWND dialog, unsigned seed);
+public:
+    MixedUse(HWND dialog, unsigned seed);
 
-  // Runs `refreshes` refresh cycles with the other uses between them; `afterEach`, when
-  // given, is called after every refresh with the number done so far.
-  void Run(unsigned long refreshes, const std::function<void(unsigned long)>& afterEach = nullptr);
+    // Runs `refreshes` refresh cycles with the other uses between them; `afterEach`, when
+    // given, is called after every refresh with the number done so far.
+    void Run(unsigned long refreshes, const std::function<void(unsigned long)>& afterEach = nullptr);
 
-  MixedUseTally tally;
+    MixedUseTally tally;
 
- private:
-  void OneOtherUse();
+private:
+    void OneOtherUse();
 
-  HWND m_dialog;
-  std::mt19937 m_random;
+    HWND m_dialog;
+    std::mt19937 m_random;
 };

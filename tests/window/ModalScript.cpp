@@ -14,135 +14,160 @@ ModalScript* g_script = nullptr;
 NestedWindowProbe* g_probe = nullptr;
 UINT_PTR g_watchdogTimer = 0;
 
-BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM lParam) {
-  reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hwnd);
-  return TRUE;
+BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM lParam)
+{
+    reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hwnd);
+    return TRUE;
 }
 
-std::vector<HWND> ThreadWindows() {
-  std::vector<HWND> windows;
-  ::EnumThreadWindows(::GetCurrentThreadId(), CollectWindow, reinterpret_cast<LPARAM>(&windows));
-  return windows;
+std::vector<HWND> ThreadWindows()
+{
+    std::vector<HWND> windows;
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
 }
 
 }  // namespace
 
-ModalScript::Step ModalScript::Do(std::function<void()> action) {
-  return [action]() {
-    action();
-    return true;
-  };
+ModalScript::Step ModalScript::Do(std::function<void()> action)
+{
+    return [action]() {
+        action();
+        return true;
+    };
 }
 
 ModalScript::Step ModalScript::WaitFor(std::function<bool()> condition) { return condition; }
 
-ModalScript& ModalScript::Then(Step step) {
-  m_steps.push_back(std::move(step));
-  return *this;
+ModalScript& ModalScript::Then(Step step)
+{
+    m_steps.push_back(std::move(step));
+    return *this;
 }
 
-INT_PTR ModalScript::Run(CDialog& dialog) {
-  m_dialog = &dialog;
-  g_script = this;
-  const UINT_PTR tick = ::SetTimer(nullptr, 0, kTickMs, Tick);
-  g_watchdogTimer = ::SetTimer(nullptr, 0, kWatchdogMs, Watchdog);
-  const INT_PTR result = dialog.DoModal();
-  ::KillTimer(nullptr, tick);
-  ::KillTimer(nullptr, g_watchdogTimer);
-  g_script = nullptr;
-  m_dialog = nullptr;
-  EXPECT_FALSE(timedOut) << "the watchdog ended the dialog after " << stepsRun << " of "
-                         << m_steps.size() << " steps";
-  EXPECT_EQ(m_steps.size(), stepsRun) << "the dialog ended before every step had run";
-  return result;
+INT_PTR ModalScript::Run(CDialog& dialog)
+{
+    m_dialog = &dialog;
+    g_script = this;
+    const UINT_PTR tick = ::SetTimer(nullptr, 0, kTickMs, Tick);
+    g_watchdogTimer = ::SetTimer(nullptr, 0, kWatchdogMs, Watchdog);
+    const INT_PTR result = dialog.DoModal();
+    ::KillTimer(nullptr, tick);
+    ::KillTimer(nullptr, g_watchdogTimer);
+    g_script = nullptr;
+    m_dialog = nullptr;
+    EXPECT_FALSE(timedOut) << "the watchdog ended the dialog after " << stepsRun << " of " << m_steps.size()
+                           << " steps";
+    EXPECT_EQ(m_steps.size(), stepsRun) << "the dialog ended before every step had run";
+    return result;
 }
 
-void CALLBACK ModalScript::Tick(HWND, UINT, UINT_PTR, DWORD) {
-  ModalScript* script = g_script;
-  if (!script || script->m_busy || script->stepsRun >= script->m_steps.size()) return;
-  script->m_busy = true;
-  const bool done = script->m_steps[script->stepsRun]();
-  script->m_busy = false;
-  if (!done) return;
-  ++script->stepsRun;
-  if (!script->timedOut) ::SetTimer(nullptr, g_watchdogTimer, kWatchdogMs, Watchdog);  // progress
+void CALLBACK ModalScript::Tick(HWND, UINT, UINT_PTR, DWORD)
+{
+    ModalScript* script = g_script;
+    if (!script || script->m_busy || script->stepsRun >= script->m_steps.size())
+        return;
+    script->m_busy = true;
+    const bool done = script->m_steps[script->stepsRun]();
+    script->m_busy = false;
+    if (!done)
+        return;
+    ++script->stepsRun;
+    if (!script->timedOut)
+        ::SetTimer(nullptr, g_watchdogTimer, kWatchdogMs, Watchdog);  // progress
 }
 
-void CALLBACK ModalScript::Watchdog(HWND, UINT, UINT_PTR, DWORD) {
-  ModalScript* script = g_script;
-  if (!script || !script->m_dialog) return;
-  script->timedOut = true;
-  ::SetTimer(nullptr, g_watchdogTimer, kWatchdogAgainMs, Watchdog);
-  // Innermost first: an open menu, then a dialog over the main one, then the main one.
-  if (FindMenuWindow()) {
-    ::EndMenu();
-    return;
-  }
-  if (HWND nested = FindDialogOwnedBy(script->m_dialog->m_hWnd)) {
-    ::PostMessageA(nested, WM_CLOSE, 0, 0);
-    return;
-  }
-  script->m_dialog->EndDialog(static_cast<int>(kWatchdogResult));
-}
-
-NestedWindowProbe::NestedWindowProbe(Finder find, Inspector inspect, Closing closing)
-    : m_find(std::move(find)), m_inspect(std::move(inspect)), m_closing(closing) {}
-
-HWND NestedWindowProbe::Around(const std::function<void()>& open) {
-  NestedWindowProbe* outer = g_probe;
-  g_probe = this;
-  m_seen = nullptr;
-  const UINT_PTR timer = ::SetTimer(nullptr, 0, kProbeMs, Tick);
-  open();
-  ::KillTimer(nullptr, timer);
-  g_probe = outer;
-  return m_seen;
-}
-
-void CALLBACK NestedWindowProbe::Tick(HWND, UINT, UINT_PTR, DWORD) {
-  NestedWindowProbe* probe = g_probe;
-  if (!probe || probe->m_seen) return;
-  HWND found = probe->m_find();
-  if (!found) return;
-  probe->m_seen = found;
-  if (probe->m_inspect) probe->m_inspect(found);
-  if (probe->m_closing == kLeaveOpen) return;
-  if (ClassOf(found) == "#32768") {
-    ::EndMenu();
-  } else {
-    ::PostMessageA(found, WM_CLOSE, 0, 0);
-  }
-}
-
-std::string ClassOf(HWND hwnd) {
-  char name[64] = {};
-  ::GetClassNameA(hwnd, name, sizeof name);
-  return name;
-}
-
-HWND FindThreadWindow(const char* className, HWND except) {
-  for (HWND hwnd : ThreadWindows()) {
-    if (hwnd != except && ::IsWindowVisible(hwnd) && ClassOf(hwnd) == className) return hwnd;
-  }
-  return nullptr;
-}
-
-HWND FindDialogOwnedBy(HWND owner) {
-  for (HWND hwnd : ThreadWindows()) {
-    if (hwnd != owner && ::IsWindowVisible(hwnd) && ClassOf(hwnd) == "#32770" &&
-        ::GetWindow(hwnd, GW_OWNER) == owner) {
-      return hwnd;
+void CALLBACK ModalScript::Watchdog(HWND, UINT, UINT_PTR, DWORD)
+{
+    ModalScript* script = g_script;
+    if (!script || !script->m_dialog)
+        return;
+    script->timedOut = true;
+    ::SetTimer(nullptr, g_watchdogTimer, kWatchdogAgainMs, Watchdog);
+    // Innermost first: an open menu, then a dialog over the main one, then the main one.
+    if (FindMenuWindow()) {
+        ::EndMenu();
+        return;
     }
-  }
-  return nullptr;
+    if (HWND nested = FindDialogOwnedBy(script->m_dialog->m_hWnd)) {
+        ::PostMessageA(nested, WM_CLOSE, 0, 0);
+        return;
+    }
+    script->m_dialog->EndDialog(static_cast<int>(kWatchdogResult));
+}
+
+NestedWindowProbe::NestedWindowProbe(Finder find, Inspector inspect, Closing closing) :
+    m_find(std::move(find)), m_inspect(std::move(inspect)), m_closing(closing)
+{
+}
+
+HWND NestedWindowProbe::Around(const std::function<void()>& open)
+{
+    NestedWindowProbe* outer = g_probe;
+    g_probe = this;
+    m_seen = nullptr;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, kProbeMs, Tick);
+    open();
+    ::KillTimer(nullptr, timer);
+    g_probe = outer;
+    return m_seen;
+}
+
+void CALLBACK NestedWindowProbe::Tick(HWND, UINT, UINT_PTR, DWORD)
+{
+    NestedWindowProbe* probe = g_probe;
+    if (!probe || probe->m_seen)
+        return;
+    HWND found = probe->m_find();
+    if (!found)
+        return;
+    probe->m_seen = found;
+    if (probe->m_inspect)
+        probe->m_inspect(found);
+    if (probe->m_closing == kLeaveOpen)
+        return;
+    if (ClassOf(found) == "#32768") {
+        ::EndMenu();
+    } else {
+        ::PostMessageA(found, WM_CLOSE, 0, 0);
+    }
+}
+
+std::string ClassOf(HWND hwnd)
+{
+    char name[64] = {};
+    ::GetClassNameA(hwnd, name, sizeof name);
+    return name;
+}
+
+HWND FindThreadWindow(const char* className, HWND except)
+{
+    for (HWND hwnd : ThreadWindows()) {
+        if (hwnd != except && ::IsWindowVisible(hwnd) && ClassOf(hwnd) == className)
+            return hwnd;
+    }
+    return nullptr;
+}
+
+HWND FindDialogOwnedBy(HWND owner)
+{
+    for (HWND hwnd : ThreadWindows()) {
+        if (hwnd != owner && ::IsWindowVisible(hwnd) && ClassOf(hwnd) == "#32770"
+            && ::GetWindow(hwnd, GW_OWNER) == owner) {
+            return hwnd;
+        }
+    }
+    return nullptr;
 }
 
 HWND FindMenuWindow() { return FindThreadWindow("#32768"); }
 
-std::vector<HWND> VisibleThreadWindows() {
-  std::vector<HWND> visible;
-  for (HWND hwnd : ThreadWindows()) {
-    if (::IsWindowVisible(hwnd)) visible.push_back(hwnd);
-  }
-  return visible;
+std::vector<HWND> VisibleThreadWindows()
+{
+    std::vector<HWND> visible;
+    for (HWND hwnd : ThreadWindows()) {
+        if (::IsWindowVisible(hwnd))
+            visible.push_back(hwnd);
+    }
+    return visible;
 }

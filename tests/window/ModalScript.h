@@ -22,54 +22,54 @@
 #include "framework/Framework.h"
 
 class ModalScript {
- public:
-  using Step = std::function<bool()>;
-  static constexpr INT_PTR kWatchdogResult = 0x7A7A;
+public:
+    using Step = std::function<bool()>;
+    static constexpr INT_PTR kWatchdogResult = 0x7A7A;
 
-  // A step that acts once.
-  static Step Do(std::function<void()> action);
-  // A step that waits until the condition holds.
-  static Step WaitFor(std::function<bool()> condition);
+    // A step that acts once.
+    static Step Do(std::function<void()> action);
+    // A step that waits until the condition holds.
+    static Step WaitFor(std::function<bool()> condition);
 
-  ModalScript& Then(Step step);
-  ModalScript& Then(std::function<void()> action) { return Then(Do(std::move(action))); }
+    ModalScript& Then(Step step);
+    ModalScript& Then(std::function<void()> action) { return Then(Do(std::move(action))); }
 
-  // Runs the dialog modally with the steps; returns what DoModal returned.
-  INT_PTR Run(CDialog& dialog);
+    // Runs the dialog modally with the steps; returns what DoModal returned.
+    INT_PTR Run(CDialog& dialog);
 
-  bool timedOut = false;
-  size_t stepsRun = 0;  // steps that finished
+    bool timedOut = false;
+    size_t stepsRun = 0;  // steps that finished
 
- private:
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
-  static void CALLBACK Watchdog(HWND, UINT, UINT_PTR, DWORD);
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
+    static void CALLBACK Watchdog(HWND, UINT, UINT_PTR, DWORD);
 
-  std::vector<Step> m_steps;
-  CDialog* m_dialog = nullptr;
-  bool m_busy = false;
+    std::vector<Step> m_steps;
+    CDialog* m_dialog = nullptr;
+    bool m_busy = false;
 };
 
 // Looks, from a timer of its own, for a window that a blocking call opens (a modal dialog,
 // a tracked popup menu), hands it once to `inspect` and then closes it: a dialog with
 // WM_CLOSE, a popup menu with EndMenu. With kLeaveOpen the inspector closes it itself.
 class NestedWindowProbe {
- public:
-  using Finder = std::function<HWND()>;
-  using Inspector = std::function<void(HWND)>;
-  enum Closing { kClose, kLeaveOpen };
+public:
+    using Finder = std::function<HWND()>;
+    using Inspector = std::function<void(HWND)>;
+    enum Closing { kClose, kLeaveOpen };
 
-  NestedWindowProbe(Finder find, Inspector inspect, Closing closing = kClose);
+    NestedWindowProbe(Finder find, Inspector inspect, Closing closing = kClose);
 
-  // Runs `open` with the probe armed. Returns the window seen while it ran, or nullptr.
-  HWND Around(const std::function<void()>& open);
+    // Runs `open` with the probe armed. Returns the window seen while it ran, or nullptr.
+    HWND Around(const std::function<void()>& open);
 
- private:
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
 
-  Finder m_find;
-  Inspector m_inspect;
-  Closing m_closing;
-  HWND m_seen = nullptr;
+    Finder m_find;
+    Inspector m_inspect;
+    Closing m_closing;
+    HWND m_seen = nullptr;
 };
 
 // Windows of this thread.

@@ -16,29 +16,30 @@
 #include "tests/window/ImportPatch.h"
 
 struct ObjectCounts {
-  long gdiObjects = 0;
-  long paintContexts = 0;
-  long menus = 0;
-  long windows = 0;
+    long gdiObjects = 0;
+    long paintContexts = 0;
+    long menus = 0;
+    long windows = 0;
 
-  bool operator==(const ObjectCounts& o) const {
-    return gdiObjects == o.gdiObjects && paintContexts == o.paintContexts && menus == o.menus &&
-           windows == o.windows;
-  }
-  std::string Describe() const;
+    bool operator==(const ObjectCounts& o) const
+    {
+        return gdiObjects == o.gdiObjects && paintContexts == o.paintContexts && menus == o.menus
+            && windows == o.windows;
+    }
+    std::string Describe() const;
 };
 
 class ObjectCounter {
- public:
-  ObjectCounter();
-  ~ObjectCounter();
-  ObjectCounter(const ObjectCounter&) = delete;
-  ObjectCounter& operator=(const ObjectCounter&) = delete;
+public:
+    ObjectCounter();
+    ~ObjectCounter();
+    ObjectCounter(const ObjectCounter&) = delete;
+    ObjectCounter& operator=(const ObjectCounter&) = delete;
 
-  // Whether every patch found its function among the program's imports.
-  bool Active() const;
-  ObjectCounts Now() const;
+    // Whether every patch found its function among the program's imports.
+    bool Active() const;
+    ObjectCounts Now() const;
 
- private:
-  std::vector<std::unique_ptr<ImportPatch>> m_patches;
+private:
+    std::vector<std::unique_ptr<ImportPatch>> m_patches;
 };

@@ -22,43 +22,43 @@
 
 // The recording bus, with a call before every port read or write.
 class ObservedBus : public RecordingBus {
- public:
-  using RecordingBus::RecordingBus;
-  std::function<void()> beforeAccess;
+public:
+    using RecordingBus::RecordingBus;
+    std::function<void()> beforeAccess;
 
-  std::uint8_t In(std::uint16_t port) override;
-  void Out(std::uint16_t port, std::uint8_t value) override;
+    std::uint8_t In(std::uint16_t port) override;
+    void Out(std::uint16_t port, std::uint8_t value) override;
 };
 
 class WindowTest : public ::testing::Test {
- protected:
-  explicit WindowTest(bool grant = true) : bus(&board, grant) {}
+protected:
+    explicit WindowTest(bool grant = true) : bus(&board, grant) { }
 
-  void SetUp() override;
-  void TearDown() override;
+    void SetUp() override;
+    void TearDown() override;
 
-  // Runs the fixture's dialog with the script's steps; DoModal's result.
-  INT_PTR Run();
-  // Runs another dialog (a table case of its own) as the main window; `window` gets its
-  // window handle once it exists.
-  static INT_PTR RunDialog(ObservedVantoroDlg& dialog, ModalScript& steps, HWND& window);
+    // Runs the fixture's dialog with the script's steps; DoModal's result.
+    INT_PTR Run();
+    // Runs another dialog (a table case of its own) as the main window; `window` gets its
+    // window handle once it exists.
+    static INT_PTR RunDialog(ObservedVantoroDlg& dialog, ModalScript& steps, HWND& window);
 
-  // Sensor registers of a typical board, held fixed, and the texts they give.
-  void PinTypicalReadings();
-  static const std::vector<std::string> kTypicalTexts;
-  // The port traffic of one refresh cycle on those registers.
-  static std::vector<PortEvent> TypicalCycle();
+    // Sensor registers of a typical board, held fixed, and the texts they give.
+    void PinTypicalReadings();
+    static const std::vector<std::string> kTypicalTexts;
+    // The port traffic of one refresh cycle on those registers.
+    static std::vector<PortEvent> TypicalCycle();
 
-  VirtualClock clock;
-  SimBoard board{clock};
-  ObservedBus bus;
-  MessageBoxRecorder boxes;
-  ShellNotifyRecorder shell;
-  HelpRecorder help;
-  TimerRecorder timers;
-  ModalScript script;
-  ObservedVantoroDlg dlg;
-  HWND hwnd = nullptr;  // the dialog's window while it runs
+    VirtualClock clock;
+    SimBoard board {clock};
+    ObservedBus bus;
+    MessageBoxRecorder boxes;
+    ShellNotifyRecorder shell;
+    HelpRecorder help;
+    TimerRecorder timers;
+    ModalScript script;
+    ObservedVantoroDlg dlg;
+    HWND hwnd = nullptr;  // the dialog's window while it runs
 };
 
 // The value controls, in their exchange order, and what they show after construction.
