@@ -13,8 +13,8 @@
 #include "framework/Framework.h"
 #include "hw/PortIo.h"
 #include "sim/SimBoard.h"
-#include "tests/window/MixedUse.h"
-#include "tests/window/ObjectCounter.h"
+#include "tests/support/MixedUse.h"
+#include "tests/support/ObjectCounter.h"
 #include "ui/VantoroDlg.h"
 
 namespace {

@@ -4,13 +4,15 @@
 # beside a floor measured in the same run: a bare Win32 window with eight edit fields
 # refreshed every 500 ms (bench/FloorBench.cpp). Nothing here asserts a timing.
 #   BENCH_IDLE_SECONDS  how long an idle window is watched (default 60)
+#   SOAK_HOURS          hours of mixed use on the virtual clock in the soak table (default
+#                       24: 172,800 refresh cycles, about ten minutes)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash tools/setup-machine.sh >/dev/null
 source tools/wine-env.sh
 arch=$(test_arch)
-tools/build.sh "$arch" release --target hardware_bench ui_bench floor_bench Vantoro VantoroSim >/dev/null
+tools/build.sh "$arch" release --target hardware_bench ui_bench floor_bench soak_bench Vantoro VantoroSim >/dev/null
 tools/build.sh i686 release --target Vantoro VantoroSim >/dev/null
 ensure_prefix
 had_display=${DISPLAY:-}
@@ -83,4 +85,8 @@ for a in i686 x86_64; do
     done
   done
 done
+
+# A day of mixed use: what the program holds after the first hour and at the end.
+echo
+tools/wine-run.sh "$release/bench/soak_bench.exe" | tr -d '\r' | grep '^|'
 if [ -z "$had_display" ]; then stop_private_display; fi

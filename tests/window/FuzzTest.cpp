@@ -10,7 +10,7 @@
 #include <random>
 
 #include "tests/support/HardwareFixture.h"
-#include "tests/window/MixedUse.h"
+#include "tests/support/MixedUse.h"
 #include "tests/window/WindowFixture.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // brush, paint context, menu or window is left behind by a refresh, command, tray event,
 // paint, About box or trip through the notification area. (The day-long run of the same
 // mix is a benchmark: bench/SoakBench.cpp.)
-#include "tests/window/MixedUse.h"
-#include "tests/window/ObjectCounter.h"
+#include "tests/support/MixedUse.h"
+#include "tests/support/ObjectCounter.h"
 #include "tests/window/WindowFixture.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "tests/support/MenuReader.h"  // MenuLines, for the menus of the live dialog
 #include "tests/support/Recorders.h"
 #include "tests/support/RecordingBus.h"
-#include "tests/window/ImportPatch.h"
+#include "tests/support/ImportPatch.h"
 #include "tests/window/ModalScript.h"
 #include "tests/window/WindowTestApp.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/window/ImportPatch.h"
+#include "tests/support/ImportPatch.h"
 
 struct ObjectCounts {
     long gdiObjects = 0;

@@ -1,5 +1,5 @@
 // Import address table patching, and the SetTimer recorder built on it.
-#include "tests/window/ImportPatch.h"
+#include "tests/support/ImportPatch.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "tests/window/MixedUse.h"
+#include "tests/support/MixedUse.h"
 
 #include "res/resource.h"
 #include "ui/VantoroDlg.h"

@@ -1,4 +1,4 @@
-#include "tests/window/ObjectCounter.h"
+#include "tests/support/ObjectCounter.h"
 
 #include <cstdio>
 
