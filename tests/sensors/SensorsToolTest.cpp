@@ -77,18 +77,7 @@ protected:
         ASSERT_TRUE(ports.Grant());
     }
 
-    // A typical board: bank select 0x80, CPU 47 °C, system 31 °C, memory count 164, CPU 84,
-    // +12 V 115, fan divisors system /4 and CPU /2, fan counts 161 and 211, chipset code 1.
-    void PinTypicalBoard()
-    {
-        SetBankSelect(0x80);
-        Pin(0x50, 47, 1);
-        const std::pair<int, int> bank0[]
-            = {{0x27, 31}, {0x22, 164}, {0x20, 84}, {0x24, 115}, {0x47, 0x90}, {0x5D, 0x00}, {0x28, 161}, {0x29, 211}};
-        for (auto [reg, value] : bank0)
-            Pin(reg, value);
-        board.VoltageDevice().Poke(0x12, 0x13);
-    }
+    void PinTypicalBoard() { typical::PinBoard(board); }
 
     std::string Take(const SensorsOptions& options, PortAccess& access)
     {
@@ -111,31 +100,7 @@ size_t Lines(const std::string& text) { return static_cast<size_t>(std::count(te
 
 // One reading on the typical board: the chipset setting (Read Byte of register 0x12), then
 // one refresh cycle.
-std::vector<PortEvent> TypicalReading()
-{
-    using namespace expect;
-    return Join({
-        SmbRead(0x12, 0x13),
-        HwmRead(0x4E, 0x80),
-        Bank(1),
-        HwmRead(0x50, 47),
-        Bank(0),
-        HwmRead(0x27, 31),
-        Bank(0),
-        HwmRead(0x22, 164),
-        Bank(0),
-        HwmRead(0x20, 84),
-        HwmRead(0x24, 115),
-        Bank(0),
-        HwmRead(0x47, 0x90),
-        HwmRead(0x5D, 0x00),
-        HwmRead(0x28, 161),
-        HwmRead(0x47, 0x90),
-        HwmRead(0x5D, 0x00),
-        HwmRead(0x29, 211),
-        HwmWrite(0x4E, 0x80),
-    });
-}
+std::vector<PortEvent> TypicalReading() { return expect::Join({expect::SmbRead(0x12, 0x13), typical::RefreshCycle()}); }
 
 TEST_F(SensorsTool, OneReadingIsTheDialogsChipsetReadAndRefreshCycleExactly)
 {

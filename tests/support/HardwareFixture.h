@@ -43,6 +43,19 @@ protected:
     }
 };
 
+// A typical board: bank select 0x80, CPU 47 °C, system 31 °C, memory count 164, CPU 84,
+// +12 V 115, fan divisors system /4 and CPU /2, fan counts 161 (system) and 211 (CPU),
+// chipset code 1 (+0.03 V, 1.267 V) with the memory at its default.
+namespace typical {
+// Pins the sensor registers and sets the voltage device's codes.
+void PinBoard(SimBoard& board);
+// The port traffic of one refresh cycle on that board.
+std::vector<PortEvent> RefreshCycle();
+// What the dialog's eight value controls show for it, 1000 .. 1011: temperatures, CPU
+// volts, CPU fan, system fan, +12 V, memory, chipset.
+extern const std::vector<std::string> kTexts;
+}  // namespace typical
+
 // Expected port traffic of the sensor chip and the SMBus, built from register operations.
 namespace expect {
 std::vector<PortEvent> HwmRead(int reg, int value);

@@ -55,50 +55,11 @@ INT_PTR WindowTest::RunDialog(ObservedVantoroDlg& dialog, ModalScript& steps, HW
     return result;
 }
 
-// Bank select 0x80; CPU temperature 47; system temperature 31; memory count 164, CPU 84,
-// +12 V 115; fan divisors: system /4, CPU /2; fan counts 161 (system) and 211 (CPU).
-void WindowTest::PinTypicalReadings()
-{
-    board.Sensor().WriteIndex(0x4E);
-    board.Sensor().WriteData(0x80);
-    board.Sensor().Pin(1, 0x50, 47);
-    const std::pair<int, int> bank0[]
-        = {{0x27, 31}, {0x22, 164}, {0x20, 84}, {0x24, 115}, {0x47, 0x90}, {0x5D, 0x00}, {0x28, 161}, {0x29, 211}};
-    for (auto [reg, value] : bank0) {
-        board.Sensor().Pin(0, static_cast<std::uint8_t>(reg), static_cast<std::uint8_t>(value));
-    }
-    // Chipset setting: code 1 (+0.03 V, 1.267 V); memory at its default.
-    board.VoltageDevice().Poke(0x12, 0x13);
-}
+void WindowTest::PinTypicalReadings() { typical::PinBoard(board); }
 
-// 1000 .. 1011: temperatures, CPU volts, CPU fan, system fan, +12 V, memory, chipset.
-const std::vector<std::string> WindowTest::kTypicalTexts
-    = {"47", "31", "1.34", "3199", "2096", "12.14", "2.60", "1.27"};
+const std::vector<std::string>& WindowTest::kTypicalTexts = typical::kTexts;
 
-std::vector<PortEvent> WindowTest::TypicalCycle()
-{
-    using namespace expect;
-    return Join({
-        HwmRead(0x4E, 0x80),
-        Bank(1),
-        HwmRead(0x50, 47),
-        Bank(0),
-        HwmRead(0x27, 31),
-        Bank(0),
-        HwmRead(0x22, 164),
-        Bank(0),
-        HwmRead(0x20, 84),
-        HwmRead(0x24, 115),
-        Bank(0),
-        HwmRead(0x47, 0x90),
-        HwmRead(0x5D, 0x00),
-        HwmRead(0x28, 161),
-        HwmRead(0x47, 0x90),
-        HwmRead(0x5D, 0x00),
-        HwmRead(0x29, 211),
-        HwmWrite(0x4E, 0x80),
-    });
-}
+std::vector<PortEvent> WindowTest::TypicalCycle() { return typical::RefreshCycle(); }
 
 std::string WindowText(HWND hwnd)
 {

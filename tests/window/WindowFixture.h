@@ -45,7 +45,7 @@ protected:
 
     // Sensor registers of a typical board, held fixed, and the texts they give.
     void PinTypicalReadings();
-    static const std::vector<std::string> kTypicalTexts;
+    static const std::vector<std::string>& kTypicalTexts;
     // The port traffic of one refresh cycle on those registers.
     static std::vector<PortEvent> TypicalCycle();
 
