@@ -159,22 +159,54 @@ class User:
 
     # ------------------------------------------------------------ the menus
 
+    def menu_bar_titles(self, program):
+        """The centres of the menu bar's titles, once the whole bar is drawn: every title
+        there, and two grabs in a row the same."""
+        previous = [None]
+
+        def drawn():
+            snap, main = program.wait_main()
+            image = self.screen.grab()
+            items = screen.menu_bar_items(image, main, snap.metrics)
+            same = previous[0] == (main.rect, items)
+            previous[0] = (main.rect, items)
+            if len(items) != len(MENU_BAR) or not same:
+                return c.Failure("titles at %s, %d expected, two grabs alike: %s" % (items, len(MENU_BAR), same))
+            return main, items
+        return c.wait_for("the menu bar drawn", drawn, interval=0.15)
+
     def open_bar_menu(self, program, index):
-        snap, main = program.wait_main()
-        items = screen.menu_bar_items(self.screen.grab(), main, snap.metrics)
-        c.check(len(items) == len(MENU_BAR), "menu bar titles found at %s, expected %d" % (items, len(MENU_BAR)))
+        main, items = self.menu_bar_titles(program)
         hand.click(*items[index])
-        return self.wait_menus(1, "the popup of %s" % MENU_BAR[index])[0]
+        # The popup that opens is the one under the title clicked.
+        title_x = items[index][0]
+        seen = self.wait_menus_state("the popup of %s" % MENU_BAR[index], count=1, menus=c.Satisfying(
+            "one popup starting left of x %d and reaching past it" % title_x,
+            lambda menus: len(menus) == 1 and menus[0].rect[0] <= title_x < menus[0].rect[2]))
+        return seen["menus"][0]
+
+    def menu_rows(self, menu, count, what):
+        """The item rows of an open menu once all `count` of them are drawn (a loaded
+        machine draws a menu item by item) and two grabs in a row agree."""
+        previous = [None]
+
+        def drawn():
+            image = self.screen.grab().crop(menu.rect)
+            rows = screen.menu_items(image, menu)
+            same = previous[0] is not None and image.data == previous[0]
+            previous[0] = image.data
+            if len(rows) != count or not same:
+                return c.Failure("%d of %d items drawn, two grabs alike: %s" % (len(rows), count, same))
+            return rows
+        return c.wait_for("%s drawn whole" % what, drawn, interval=0.15)
 
     def open_submenu(self, popup, index, what):
-        rows = screen.menu_items(self.stable_image("the popup", popup.rect), popup)
+        rows = self.menu_rows(popup, len(POPUPS[VOLTAGE_MENU]), "the popup")
         hand.click(popup.rect[0] + popup.width // 2, rows[index])
         return [m for m in self.wait_menus(2, what) if m.hwnd != popup.hwnd][0]
 
     def choose(self, menu, texts, text):
-        rows = screen.menu_items(self.stable_image("the menu", menu.rect), menu)
-        expected = len([t for t in texts if t != "-"])
-        c.check(len(rows) == expected, "%d items seen in the menu, expected %d" % (len(rows), expected))
+        rows = self.menu_rows(menu, len([t for t in texts if t != "-"]), "the menu")
         hand.click(menu.rect[0] + menu.width // 2, rows[item_index(texts, text)])
 
     def choose_voltage(self, program, submenu, text):
