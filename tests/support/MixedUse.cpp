@@ -1,6 +1,7 @@
 #include "tests/support/MixedUse.h"
 
 #include "res/resource.h"
+#include "tests/support/ThreadWindows.h"
 #include "ui/VantoroDlg.h"
 
 namespace {
@@ -37,41 +38,22 @@ const UINT kTrayMouseEvents[]
 
 HWND g_closing = nullptr;  // the dialog whose nested windows the closer looks after
 
-BOOL CALLBACK FindOwned(HWND hwnd, LPARAM found)
-{
-    char name[16] = {};
-    ::GetClassNameA(hwnd, name, sizeof name);
-    const bool menu = lstrcmpA(name, "#32768") == 0;
-    const bool owned = lstrcmpA(name, "#32770") == 0 && ::GetWindow(hwnd, GW_OWNER) == g_closing;
-    if (::IsWindowVisible(hwnd) && (menu || owned)) {
-        *reinterpret_cast<HWND*>(found) = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 }  // namespace
 
 MixedUse::MixedUse(HWND dialog, unsigned seed) : m_dialog(dialog), m_random(seed) { }
 
 void CALLBACK NestedLoopCloser::CloseNested(HWND, UINT, UINT_PTR, DWORD)
 {
-    HWND found = nullptr;
-    ::EnumThreadWindows(::GetCurrentThreadId(), FindOwned, reinterpret_cast<LPARAM>(&found));
-    if (!found) {
+    if (FindMenuWindow()) {
+        ::EndMenu();
+    } else if (HWND owned = FindDialogOwnedBy(g_closing)) {
+        ::PostMessageA(owned, WM_CLOSE, 0, 0);
+    } else {
         // A loop that shows no window of its own: a menu bar waiting for keys, or a move
         // waiting for the mouse. The button's release ends a move; left over, it is harmless.
         ::EndMenu();
         ::ReleaseCapture();
         ::PostMessageA(g_closing, WM_LBUTTONUP, 0, 0);
-        return;
-    }
-    char name[16] = {};
-    ::GetClassNameA(found, name, sizeof name);
-    if (lstrcmpA(name, "#32768") == 0) {
-        ::EndMenu();
-    } else {
-        ::PostMessageA(found, WM_CLOSE, 0, 0);
     }
 }
 

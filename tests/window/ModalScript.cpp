@@ -14,19 +14,6 @@ ModalScript* g_script = nullptr;
 NestedWindowProbe* g_probe = nullptr;
 UINT_PTR g_watchdogTimer = 0;
 
-BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM lParam)
-{
-    reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hwnd);
-    return TRUE;
-}
-
-std::vector<HWND> ThreadWindows()
-{
-    std::vector<HWND> windows;
-    ::EnumThreadWindows(::GetCurrentThreadId(), CollectWindow, reinterpret_cast<LPARAM>(&windows));
-    return windows;
-}
-
 }  // namespace
 
 ModalScript::Step ModalScript::Do(std::function<void()> action)
@@ -131,43 +118,4 @@ void CALLBACK NestedWindowProbe::Tick(HWND, UINT, UINT_PTR, DWORD)
     } else {
         ::PostMessageA(found, WM_CLOSE, 0, 0);
     }
-}
-
-std::string ClassOf(HWND hwnd)
-{
-    char name[64] = {};
-    ::GetClassNameA(hwnd, name, sizeof name);
-    return name;
-}
-
-HWND FindThreadWindow(const char* className, HWND except)
-{
-    for (HWND hwnd : ThreadWindows()) {
-        if (hwnd != except && ::IsWindowVisible(hwnd) && ClassOf(hwnd) == className)
-            return hwnd;
-    }
-    return nullptr;
-}
-
-HWND FindDialogOwnedBy(HWND owner)
-{
-    for (HWND hwnd : ThreadWindows()) {
-        if (hwnd != owner && ::IsWindowVisible(hwnd) && ClassOf(hwnd) == "#32770"
-            && ::GetWindow(hwnd, GW_OWNER) == owner) {
-            return hwnd;
-        }
-    }
-    return nullptr;
-}
-
-HWND FindMenuWindow() { return FindThreadWindow("#32768"); }
-
-std::vector<HWND> VisibleThreadWindows()
-{
-    std::vector<HWND> visible;
-    for (HWND hwnd : ThreadWindows()) {
-        if (::IsWindowVisible(hwnd))
-            visible.push_back(hwnd);
-    }
-    return visible;
 }

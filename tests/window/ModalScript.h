@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "framework/Framework.h"
+#include "tests/support/ThreadWindows.h"
 
 class ModalScript {
 public:
@@ -71,14 +72,3 @@ private:
     Closing m_closing;
     HWND m_seen = nullptr;
 };
-
-// Windows of this thread.
-std::string ClassOf(HWND hwnd);
-// The visible top-level window of this thread with the class, other than `except`.
-HWND FindThreadWindow(const char* className, HWND except = nullptr);
-// The About box (or any dialog) open over `owner`.
-HWND FindDialogOwnedBy(HWND owner);
-// The window of a popup menu being tracked ("#32768").
-HWND FindMenuWindow();
-// Visible top-level windows of this thread (what a test must not leave behind).
-std::vector<HWND> VisibleThreadWindows();
