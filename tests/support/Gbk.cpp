@@ -20,6 +20,17 @@ std::string ToGbk(const wchar_t* text, int length)
     return out;
 }
 
+std::string Utf8(const std::wstring& text)
+{
+    if (text.empty())
+        return std::string();
+    const int n = static_cast<int>(text.size());
+    int m = WideCharToMultiByte(CP_UTF8, 0, text.data(), n, nullptr, 0, nullptr, nullptr);
+    std::string utf8(m, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), n, &utf8[0], m, nullptr, nullptr);
+    return utf8;
+}
+
 std::string Utf8FromGbk(const std::string& gbk)
 {
     if (gbk.empty())
@@ -27,10 +38,7 @@ std::string Utf8FromGbk(const std::string& gbk)
     int n = MultiByteToWideChar(kGbk, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
     std::wstring wide(n, L'\0');
     MultiByteToWideChar(kGbk, 0, gbk.data(), static_cast<int>(gbk.size()), &wide[0], n);
-    int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
-    std::string utf8(m, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, &utf8[0], m, nullptr, nullptr);
-    return utf8;
+    return Utf8(wide);
 }
 
 std::string Shown(const std::string& gbk) { return "\"" + Utf8FromGbk(gbk) + "\""; }

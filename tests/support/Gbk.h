@@ -8,6 +8,9 @@
 // Wide text as code page 936 bytes; `length` -1 for a zero-terminated text.
 std::string ToGbk(const wchar_t* text, int length = -1);
 
+// Wide text as UTF-8.
+std::string Utf8(const std::wstring& text);
+
 // Code page 936 bytes as UTF-8.
 std::string Utf8FromGbk(const std::string& gbk);
 

@@ -7,20 +7,12 @@
 #include <string>
 #include "hw/DriverBus.h"
 #include "hw/PortIo.h"
+#include "tests/support/Gbk.h"
 
 namespace {
 
 // Folders beside the test executable (see tests/unit/CMakeLists.txt).
 std::wstring Folder(const wchar_t* name) { return DriverBus::ExecutableFolder() + L"\\fakewinio\\" + name; }
-
-std::string Narrow(const std::wstring& text)
-{
-    int size
-        = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], size, nullptr, nullptr);
-    return out;
-}
 
 template <typename Fn> Fn Control(const std::wstring& library, const char* name)
 {
@@ -63,7 +55,7 @@ TEST(DriverBus, SettlesOnTheFirstUsableLibraryOfItsFolder)
         const bool granted = bus.Grant();
         const std::wstring expected = *c.loaded ? Folder(c.folder) + L"\\" + c.loaded : L"";
         EXPECT_EQ(*c.loaded != L'\0', granted) << "folder holding " << c.holds;
-        EXPECT_EQ(Narrow(expected), Narrow(bus.LoadedLibrary())) << "folder holding " << c.holds;
+        EXPECT_EQ(Utf8(expected), Utf8(bus.LoadedLibrary())) << "folder holding " << c.holds;
     }
 }
 
@@ -93,7 +85,7 @@ TEST(DriverBus, TakesOnlyFullPathsAsItsFolder)
         {L"1:\\Vantoro", false},
     };
     for (auto [folder, full] : cases)
-        EXPECT_EQ(full, DriverBus::IsFullPath(folder)) << Narrow(folder);
+        EXPECT_EQ(full, DriverBus::IsFullPath(folder)) << Utf8(folder);
 
     CurrentDirectory cwd(DriverBus::ExecutableFolder());
     DriverBus relative(L"fakewinio\\full");
@@ -229,8 +221,8 @@ TEST(DriverBus, TheProgramFindsItsLibraryBesideItInAnyFolder)
     for (const PlacementCase& c : kPlacements) {
         const std::wstring folder = DriverBus::ExecutableFolder() + L"\\" + c.folder;
         const std::string expected
-            = "granted=1\nlibrary=" + Narrow(folder + L"\\WinIo32.dll") + "\napp=" + Narrow(c.appName) + "\n";
-        EXPECT_EQ(expected, RunProbeIn(folder, c.exe)) << "program " << Narrow(c.exe) << " in " << Narrow(c.folder);
+            = "granted=1\nlibrary=" + Utf8(folder + L"\\WinIo32.dll") + "\napp=" + Utf8(c.appName) + "\n";
+        EXPECT_EQ(expected, RunProbeIn(folder, c.exe)) << "program " << Utf8(c.exe) << " in " << Utf8(c.folder);
     }
 }
 
@@ -245,7 +237,7 @@ TEST(DriverBus, LoadsFromAFolderBeyondTheClassicPathLimit)
         << "error " << GetLastError();
     DriverBus bus(folder);
     EXPECT_TRUE(bus.Grant()) << "folder of " << folder.size() << " characters";
-    EXPECT_EQ(Narrow(folder + L"\\WinIo32.dll"), Narrow(bus.LoadedLibrary()));
+    EXPECT_EQ(Utf8(folder + L"\\WinIo32.dll"), Utf8(bus.LoadedLibrary()));
 }
 
 }  // namespace

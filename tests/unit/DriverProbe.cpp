@@ -8,17 +8,9 @@
 #include <string>
 #include "framework/WinApp.h"
 #include "hw/DriverBus.h"
+#include "tests/support/Gbk.h"
 
 namespace {
-std::string Utf8(const std::wstring& text)
-{
-    int size
-        = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], size, nullptr, nullptr);
-    return out;
-}
-
 std::wstring FromAnsi(const char* text)
 {
     int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
