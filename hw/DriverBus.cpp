@@ -76,11 +76,12 @@ bool DriverBus::Load()
 
 bool DriverBus::LoadFrom(const std::wstring& path)
 {
-    if (GetFileAttributesW(ForLoading(path).c_str()) == INVALID_FILE_ATTRIBUTES)
+    const std::wstring loadable = ForLoading(path);
+    if (GetFileAttributesW(loadable.c_str()) == INVALID_FILE_ATTRIBUTES)
         return false;
     // The full path names the file; the altered search path makes the library's own
     // dependencies resolve from its folder rather than the current directory.
-    HMODULE library = LoadLibraryExW(ForLoading(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE library = LoadLibraryExW(loadable.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (library == nullptr)
         return false;  // damaged, or built for the other architecture
     InitializeFn initialize = Export<InitializeFn>(library, "InitializeWinIo");
