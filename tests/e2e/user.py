@@ -117,17 +117,20 @@ class User:
 
     # ------------------------------------------------------------ looking
 
-    def stable_image(self, what, rect):
+    def stable_image(self, what, rect, complete=None):
         """The screen's content of rect once two grabs in a row agree (drawing under Wine
-        reaches the X server a moment after the window appears)."""
+        reaches the X server a moment after the window appears) and, when given,
+        complete(image) holds; complete returns a Failure that says what is missing."""
         previous = [None]
 
         def settled():
             image = self.screen.grab().crop(rect)
             same = previous[0] is not None and image.data == previous[0].data
             previous[0] = image
-            return image if same else c.Failure("still changing")
-        return c.wait_for("%s drawn" % what, settled, timeout=10, interval=0.15)
+            verdict = complete(image) if complete else True
+            return image if same and verdict else c.Failure("two grabs alike: %s; %s" % (same, verdict))
+        return c.wait_for("%s drawn" % what, settled, timeout=10 if complete is None else c.DEFAULT_TIMEOUT,
+                          interval=0.15)
 
     def observe_menus(self):
         snap = self.inspector.dump()
@@ -188,17 +191,10 @@ class User:
     def menu_rows(self, menu, count, what):
         """The item rows of an open menu once all `count` of them are drawn (a loaded
         machine draws a menu item by item) and two grabs in a row agree."""
-        previous = [None]
-
-        def drawn():
-            image = self.screen.grab().crop(menu.rect)
-            rows = screen.menu_items(image, menu)
-            same = previous[0] is not None and image.data == previous[0]
-            previous[0] = image.data
-            if len(rows) != count or not same:
-                return c.Failure("%d of %d items drawn, two grabs alike: %s" % (len(rows), count, same))
-            return rows
-        return c.wait_for("%s drawn whole" % what, drawn, interval=0.15)
+        def all_drawn(image):
+            drawn = len(screen.menu_items(image, menu))
+            return drawn == count or c.Failure("%d of %d items drawn" % (drawn, count))
+        return screen.menu_items(self.stable_image(what + " drawn whole", menu.rect, all_drawn), menu)
 
     def open_submenu(self, popup, index, what):
         rows = self.menu_rows(popup, len(POPUPS[VOLTAGE_MENU]), "the popup")
