@@ -38,8 +38,9 @@ cleanup() {
   if [ -z "$had_display" ]; then stop_private_display; fi
 }
 trap cleanup EXIT
-# A persistent wineserver started here, with its output away from CTest's pipes.
-wineserver -p 30 </dev/null >/dev/null 2>&1 || true
+# One wineserver for the whole run, with its output away from CTest's pipes; the set-up
+# above may have started one that would leave between two tests.
+hold_wineserver
 
 passed=0 failed=0
 group() {

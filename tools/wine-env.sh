@@ -3,7 +3,7 @@
 # Gives: WINEPREFIX inside the build folder, code page 936 through the zh_CN.UTF-8
 # locale, quiet Wine, no installer prompts, a display (a private Xvfb when none is set),
 # the fonts of a Chinese Windows in the prefix, and the helpers wine_for_exe,
-# ensure_prefix, ensure_display, test_arch.
+# ensure_prefix, ensure_display, hold_wineserver, test_arch.
 
 VANTORO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VANTORO_BUILD=${VANTORO_BUILD:-$VANTORO_ROOT/build}
@@ -86,6 +86,20 @@ set_window_management() {
     grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null || return 0
     "$(wine_loader)" reg delete "$key" /v Managed /f >/dev/null 2>&1 || true
   fi
+}
+
+# Holds one wineserver for this prefix until `wineserver -k`. A server that Wine starts by
+# itself leaves 3 s after its last client, and a client that connects just as it leaves
+# fails ("wine client error: recvmsg: connection reset by peer"). `wineserver -p` cannot
+# change a server that already runs, so such a server is let go (or stopped) first.
+hold_wineserver() {
+  local _
+  for _ in 1 2 3; do
+    wineserver -p </dev/null >/dev/null 2>&1 && return 0
+    timeout 20 wineserver -w 2>/dev/null || wineserver -k 2>/dev/null || true
+  done
+  echo "wine-env: could not start a persistent wineserver for $WINEPREFIX" >&2
+  return 1
 }
 
 wine_loader() {
