@@ -3,7 +3,7 @@
 # Gives: WINEPREFIX inside the build folder, code page 936 through the zh_CN.UTF-8
 # locale, quiet Wine, no installer prompts, a display (a private Xvfb when none is set),
 # the fonts of a Chinese Windows in the prefix, and the helpers wine_for_exe,
-# ensure_prefix, ensure_display, hold_wineserver, test_arch.
+# ensure_prefix, ensure_display, share_wineserver, hold_wineserver, test_arch.
 
 VANTORO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VANTORO_BUILD=${VANTORO_BUILD:-$VANTORO_ROOT/build}
@@ -88,10 +88,19 @@ set_window_management() {
   fi
 }
 
-# Holds one wineserver for this prefix until `wineserver -k`. A server that Wine starts by
-# itself leaves 3 s after its last client, and a client that connects just as it leaves
-# fails ("wine client error: recvmsg: connection reset by peer"). `wineserver -p` cannot
-# change a server that already runs, so such a server is let go (or stopped) first.
+# A wineserver that Wine starts by itself leaves 3 s after its last client, and a client
+# that connects just as it leaves fails ("wine client error: recvmsg: connection reset by
+# peer"). `wineserver -p` cannot change a server that already runs.
+#
+# share_wineserver: before a test's Wine programs, starts a server that stays 60 s after
+# its last client, so that a run of tests finds the one the first test started; a server
+# already running is left as it is.
+share_wineserver() {
+  wineserver -p 60 </dev/null >/dev/null 2>&1 || true
+}
+
+# hold_wineserver: one server for a whole test run, until `wineserver -k`; a server
+# already running is let go (or stopped) first.
 hold_wineserver() {
   local _
   for _ in 1 2 3; do

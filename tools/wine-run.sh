@@ -13,6 +13,7 @@ fi
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 ensure_prefix
 ensure_display
+share_wineserver
 # Wine's own helper processes inherit the output handles and outlive the program;
 # a file keeps them from holding CTest's pipe open.
 out=$(mktemp "$VANTORO_BUILD/wine-run.XXXXXX")

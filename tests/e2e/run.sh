@@ -11,6 +11,7 @@ export VANTORO_BUILD=${VANTORO_BUILD:-$(dirname "$build")}
 source "$here/../../tools/wine-env.sh"
 ensure_prefix
 ensure_display
+share_wineserver
 E2E_LOADER=$(wine_for_exe "$build/tests/e2e/e2e_inspect.exe")
 export E2E_LOADER
 # A --programs among the arguments overrides the default given first.

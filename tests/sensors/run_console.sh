@@ -18,6 +18,7 @@ export VANTORO_BUILD
 source "$here/../../tools/wine-env.sh"
 ensure_prefix
 ensure_display
+share_wineserver
 loader=$(wine_for_exe "$exe")
 rm -rf "$out"; mkdir -p "$out"
 
