@@ -2,10 +2,21 @@
 
 namespace {
 std::atomic<ConsolePacing*> g_active {nullptr};
+
+// Signalled while no run is under way. A closing console's handler waits on it. Made by
+// the first ConsolePacing before it installs the handler (the release build's local
+// statics are not guarded), and never closed: that handler may still be waiting while
+// the process ends.
+HANDLE RunOver()
+{
+    static const HANDLE event = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+    return event;
 }
+}  // namespace
 
 ConsolePacing::ConsolePacing() : m_wake(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_lastTick(GetTickCount())
 {
+    ResetEvent(RunOver());
     g_active = this;
     SetConsoleCtrlHandler(&ConsolePacing::OnConsoleControl, TRUE);
 }
@@ -14,16 +25,31 @@ ConsolePacing::~ConsolePacing()
 {
     SetConsoleCtrlHandler(&ConsolePacing::OnConsoleControl, FALSE);
     g_active = nullptr;
+    SetEvent(RunOver());
     CloseHandle(m_wake);
 }
 
 BOOL WINAPI ConsolePacing::OnConsoleControl(DWORD event)
 {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        if (ConsolePacing* active = g_active.load())
+            active->RequestStop();
+        return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        if (ConsolePacing* active = g_active.load()) {
+            active->RequestStop();
+            // No time limit of our own: the system gives the handler a few seconds and
+            // then ends the process anyway.
+            WaitForSingleObject(RunOver(), INFINITE);
+        }
         return FALSE;
-    if (ConsolePacing* active = g_active.load())
-        active->RequestStop();
-    return TRUE;
+    default:
+        return FALSE;
+    }
 }
 
 void ConsolePacing::RequestStop()

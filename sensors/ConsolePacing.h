@@ -1,7 +1,8 @@
 // Ctrl+C and Ctrl+Break for the sensors tool: the system calls the handler on a thread of
 // its own; the handler raises a flag and wakes the pause between readings, and the
-// reading loop ends after the reading under way. Also the real clock of the loop.
-// One ConsolePacing at a time; it installs the handler for its lifetime.
+// reading loop ends after the reading under way. Closing the console, logging off and
+// shutting down stop the run the same way. Also the real clock of the loop.
+// One ConsolePacing at a time, for the whole run; it installs the handler for its lifetime.
 #pragma once
 #include <windows.h>
 #include <atomic>
@@ -19,8 +20,11 @@ public:
     bool Pause(unsigned milliseconds) override;
     bool StopRequested() override { return m_stop.load(); }
 
-    // The console control handler: Ctrl+C and Ctrl+Break request the stop and are
-    // handled (TRUE); other events go on to the default handling (FALSE).
+    // The console control handler. Ctrl+C and Ctrl+Break request the stop and are handled
+    // (TRUE). Closing the console, logging off and shutting down request it too; the
+    // system ends the process once the handler returns, so it returns (FALSE: default
+    // handling) only when the run is over, the reading under way finished and the bank
+    // select restored. Other events go on to the default handling at once.
     static BOOL WINAPI OnConsoleControl(DWORD event);
 
 private:

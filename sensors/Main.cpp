@@ -42,6 +42,6 @@ int main(int argc, char* argv[])
     SimBoard board(clock, GetTickCount());
     PortBus& bus = options.simulated ? static_cast<PortBus&>(board) : driver;
 
-    ConsolePacing console;  // Ctrl+C ends the run after the reading under way
+    ConsolePacing console;  // Ctrl+C or closing the console ends the run after the reading under way
     return RunSensors(options, bus, ForConsole(driver.Folder()), console, std::cout, std::cerr);
 }

@@ -2,7 +2,9 @@
 // of one reading against the main dialog's, its values against the dialog's texts, each
 // output format, pacing, Ctrl+C during a reading and during a pause, the refused grant.
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include "sensors/ConsolePacing.h"
 #include "sensors/ReadingFormat.h"
@@ -301,8 +303,9 @@ TEST_F(SensorsTool, AGrantedRunTakesTheReadingsAndExitsWithZero)
 // The console handler, called as the system calls it on Ctrl+C.
 TEST(ConsolePacingTest, CtrlCAndCtrlBreakRequestTheStopAndCutThePauseShort)
 {
+    const DWORD kUnknownEvent = 3;  // no console event has this number
     const std::pair<DWORD, bool> events[]
-        = {{CTRL_C_EVENT, true}, {CTRL_BREAK_EVENT, true}, {CTRL_CLOSE_EVENT, false}, {CTRL_LOGOFF_EVENT, false}};
+        = {{CTRL_C_EVENT, true}, {CTRL_BREAK_EVENT, true}, {kUnknownEvent, false}, {0xFFFFFFFFu, false}};
     for (auto [event, stops] : events) {
         SCOPED_TRACE(testing::Message() << "console event " << event);
         ConsolePacing console;
@@ -312,6 +315,46 @@ TEST(ConsolePacingTest, CtrlCAndCtrlBreakRequestTheStopAndCutThePauseShort)
         if (stops) {
             EXPECT_TRUE(console.Pause(600000)) << "the pause ended by the stop, not by its time";
         }
+    }
+}
+
+// A console control handler called on a thread of its own, as the system calls it.
+struct HandlerCall {
+    DWORD event;
+    std::atomic<BOOL> result {-1};  // -1 until the handler returns
+};
+
+DWORD WINAPI CallHandler(void* parameter)
+{
+    auto* call = static_cast<HandlerCall*>(parameter);
+    call->result = ConsolePacing::OnConsoleControl(call->event);
+    return 0;
+}
+
+// Closing the console, logging off, shutting down: the system calls the handler on a
+// thread of its own and ends the process when it returns. The run is stopped, and the
+// handler returns only once the run is over; with no run under way it returns at once.
+TEST(ConsolePacingTest, ClosingTheConsoleStopsTheRunAndHoldsTheEndUntilTheRunIsOver)
+{
+    for (DWORD event : {DWORD(CTRL_CLOSE_EVENT), DWORD(CTRL_LOGOFF_EVENT), DWORD(CTRL_SHUTDOWN_EVENT)}) {
+        SCOPED_TRACE(testing::Message() << "console event " << event);
+        auto console = std::make_unique<ConsolePacing>();
+        HandlerCall call {event};
+        HANDLE handler = CreateThread(nullptr, 0, CallHandler, &call, 0, nullptr);
+        ASSERT_NE(nullptr, handler);
+
+        ASSERT_TRUE(console->Pause(60000)) << "no stop requested 60 s after the handler was called";
+        EXPECT_TRUE(console->StopRequested());
+        EXPECT_EQ(DWORD(WAIT_TIMEOUT), WaitForSingleObject(handler, 0))
+            << "the handler returned (" << call.result.load() << ") while the run was under way";
+
+        console.reset();  // the loop has ended: the run is over
+        const DWORD waited = WaitForSingleObject(handler, 60000);
+        CloseHandle(handler);
+        ASSERT_EQ(DWORD(WAIT_OBJECT_0), waited) << "the handler still waits 60 s after the run ended";
+        EXPECT_EQ(FALSE, call.result.load()) << "default handling: the system ends the process";
+
+        EXPECT_EQ(FALSE, ConsolePacing::OnConsoleControl(event)) << "no run under way: at once";
     }
 }
 
