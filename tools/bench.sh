@@ -51,7 +51,7 @@ prefix_wineserver() {
 whole() {
   local exe=$1 caption=$2 start shown pid server cpu0 cpu1 t0 t1
   wineserver -k 2>/dev/null || true
-  wineserver -p 60 </dev/null >/dev/null 2>&1 || true
+  wineserver -p60 </dev/null >/dev/null 2>&1 || true
   start=$(date +%s.%N)
   "$(wine_for_exe "$exe")" "$exe" >"$VANTORO_BUILD/bench-run.log" 2>&1 &
   pid=$!

@@ -90,13 +90,14 @@ set_window_management() {
 
 # A wineserver that Wine starts by itself leaves 3 s after its last client, and a client
 # that connects just as it leaves fails ("wine client error: recvmsg: connection reset by
-# peer"). `wineserver -p` cannot change a server that already runs.
+# peer"). `wineserver -p` cannot change a server that already runs, and its delay must be
+# joined to the option (`-p60`): `-p 60` means a server that never leaves.
 #
 # share_wineserver: before a test's Wine programs, starts a server that stays 60 s after
 # its last client, so that a run of tests finds the one the first test started; a server
 # already running is left as it is.
 share_wineserver() {
-  wineserver -p 60 </dev/null >/dev/null 2>&1 || true
+  wineserver -p60 </dev/null >/dev/null 2>&1 || true
 }
 
 # hold_wineserver: one server for a whole test run, until `wineserver -k`; a server
