@@ -43,6 +43,22 @@ def wait_for(what, probe, timeout=DEFAULT_TIMEOUT, interval=0.1):
         time.sleep(interval)
 
 
+def wait_settled(what, observe, alike, complete=None, timeout=DEFAULT_TIMEOUT, interval=0.15):
+    """Polls observe() until two observations in a row are alike (alike(earlier, later))
+    and, when given, complete(observation) holds, and returns the later one: what is
+    drawn reaches the screen bit by bit under Wine. complete returns True, or a Failure
+    that says what is missing."""
+    previous = [None]
+
+    def settled():
+        now = observe()
+        same = previous[0] is not None and alike(previous[0], now)
+        previous[0] = now
+        verdict = complete(now) if complete else True
+        return now if same and verdict else Failure("two in a row alike: %s; %s" % (same, verdict))
+    return wait_for(what, settled, timeout, interval)
+
+
 class Satisfying:
     """An expected entry that is a condition rather than a value: a predicate with a
     description for the report."""

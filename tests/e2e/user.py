@@ -121,16 +121,9 @@ class User:
         """The screen's content of rect once two grabs in a row agree (drawing under Wine
         reaches the X server a moment after the window appears) and, when given,
         complete(image) holds; complete returns a Failure that says what is missing."""
-        previous = [None]
-
-        def settled():
-            image = self.screen.grab().crop(rect)
-            same = previous[0] is not None and image.data == previous[0].data
-            previous[0] = image
-            verdict = complete(image) if complete else True
-            return image if same and verdict else c.Failure("two grabs alike: %s; %s" % (same, verdict))
-        return c.wait_for("%s drawn" % what, settled, timeout=10 if complete is None else c.DEFAULT_TIMEOUT,
-                          interval=0.15)
+        return c.wait_settled("%s drawn" % what, lambda: self.screen.grab().crop(rect),
+                              lambda earlier, later: earlier.data == later.data, complete,
+                              timeout=10 if complete is None else c.DEFAULT_TIMEOUT)
 
     def observe_menus(self):
         snap = self.inspector.dump()
@@ -165,18 +158,16 @@ class User:
     def menu_bar_titles(self, program):
         """The centres of the menu bar's titles, once the whole bar is drawn: every title
         there, and two grabs in a row the same."""
-        previous = [None]
-
-        def drawn():
+        def titles():
             snap, main = program.wait_main()
-            image = self.screen.grab()
-            items = screen.menu_bar_items(image, main, snap.metrics)
-            same = previous[0] == (main.rect, items)
-            previous[0] = (main.rect, items)
-            if len(items) != len(MENU_BAR) or not same:
-                return c.Failure("titles at %s, %d expected, two grabs alike: %s" % (items, len(MENU_BAR), same))
-            return main, items
-        return c.wait_for("the menu bar drawn", drawn, interval=0.15)
+            return main, screen.menu_bar_items(self.screen.grab(), main, snap.metrics)
+
+        def every_title(seen):
+            items = seen[1]
+            return len(items) == len(MENU_BAR) or c.Failure("titles at %s, %d expected" % (items, len(MENU_BAR)))
+        return c.wait_settled("the menu bar drawn", titles,
+                              lambda earlier, later: (earlier[0].rect, earlier[1]) == (later[0].rect, later[1]),
+                              every_title)
 
     def open_bar_menu(self, program, index):
         main, items = self.menu_bar_titles(program)
