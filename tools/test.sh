@@ -21,6 +21,7 @@ echo "== building the release programs ($arch) and the package (i686)"
 tools/build.sh "$arch" release --target Vantoro VantoroSim VantoroSensors e2e_inspect
 zip=$(bash tools/package.sh | tail -n 1)
 echo "$zip"
+tools/build.sh i686 release --target vista_only >/dev/null
 if [ "$arch" != i686 ]; then
   echo "== building the 32-bit debug smoke tests"
   tools/build.sh i686 --target smoke32
@@ -54,6 +55,8 @@ if [ "$arch" != i686 ]; then
   group "32-bit smoke tests (debug, emulated; slow to start)" \
     ctest --test-dir "build/i686" -L smoke32 --output-on-failure
 fi
+group "the shipped programs load on Windows XP SP3: imports and header (i686 release)" \
+  ctest --test-dir build/i686-release -L imports --output-on-failure
 group "unit, framework, resource and window tests ($arch, debug)" \
   ctest --test-dir "build/$arch" --output-on-failure
 group "end-to-end scenarios and the console tool on the release programs ($arch)" \
