@@ -18,3 +18,28 @@ function(vantoro_add_resources target rc)
     COMMENT "Resources ${rc_name} (code page 936)")
   target_sources(${target} PRIVATE ${obj})
 endfunction()
+
+# vantoro_add_manifest(TARGET MANIFEST): puts an application manifest into TARGET as
+# resource 1 of type 24, the one Windows reads when it starts the program. The manifest
+# asks for an execution level (requireAdministrator for the program that drives the
+# hardware, asInvoker for the others) in the asm.v2 namespace, the form Windows XP SP3's
+# loader accepts (it ignores the level; Vista and later read it), and lists the Windows
+# versions the program supports. @VANTORO_MANIFEST_ARCH@ becomes the architecture.
+function(vantoro_add_manifest target manifest)
+  if(VANTORO_ARCH STREQUAL "i686")
+    set(VANTORO_MANIFEST_ARCH x86)
+  else()
+    set(VANTORO_MANIFEST_ARCH amd64)
+  endif()
+  get_filename_component(name ${manifest} NAME)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${name})
+  configure_file(${manifest} ${out} @ONLY)
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_manifest.rc)
+  file(WRITE ${rc} "1 24 \"${out}\"\n")
+  set(obj ${CMAKE_CURRENT_BINARY_DIR}/${target}_manifest.res.o)
+  add_custom_command(OUTPUT ${obj}
+    COMMAND ${CMAKE_RC_COMPILER} -O coff -i ${rc} -o ${obj}
+    DEPENDS ${rc} ${out}
+    COMMENT "Manifest of ${target}")
+  target_sources(${target} PRIVATE ${obj})
+endfunction()

@@ -55,8 +55,8 @@ if [ "$arch" != i686 ]; then
   group "32-bit smoke tests (debug, emulated; slow to start)" \
     ctest --test-dir "build/i686" -L smoke32 --output-on-failure
 fi
-group "the shipped programs load on Windows XP SP3: imports and header (i686 release)" \
-  ctest --test-dir build/i686-release -L imports --output-on-failure
+group "the shipped programs: imports and header against Windows XP SP3, manifests (i686 release)" \
+  ctest --test-dir build/i686-release -L shipped --output-on-failure
 group "unit, framework, resource and window tests ($arch, debug)" \
   ctest --test-dir "build/$arch" --output-on-failure
 group "end-to-end scenarios and the console tool on the release programs ($arch)" \

@@ -17,6 +17,7 @@ import tempfile
 
 sys.path.insert(0, sys.argv[1])
 import check_imports  # noqa: E402
+import pe_image  # noqa: E402
 
 EXPECTED = [
     "KERNEL32.dll!GetTickCount64: not exported by Windows XP SP3",
@@ -33,9 +34,9 @@ def with_delay_directory(program, link_map, copy):
     shutil.copyfile(program, copy)
     with open(copy, "r+b") as f:
         data = f.read()
-        image = check_imports.PeImage(data)
+        image = pe_image.PeImage(data)
         optional = struct.unpack_from("<I", data, 0x3C)[0] + 24
-        entry = optional + 96 + 8 * check_imports.IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT
+        entry = optional + 96 + 8 * pe_image.IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT
         f.seek(entry)
         f.write(struct.pack("<II", int(match.group(1), 16) - image.image_base, 32))
 
