@@ -14,9 +14,8 @@ source tools/wine-env.sh
 arch=$(test_arch)
 tools/build.sh "$arch" release --target hardware_bench ui_bench floor_bench soak_bench Vantoro VantoroSim >/dev/null
 tools/build.sh i686 release --target Vantoro VantoroSim >/dev/null
-ensure_prefix
 had_display=${DISPLAY:-}
-ensure_display
+ensure_prefix
 set_window_management off
 export BENCH_IDLE_SECONDS=${BENCH_IDLE_SECONDS:-60}
 release=build/$arch-release

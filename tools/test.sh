@@ -32,7 +32,6 @@ python3 -m zipfile -e "$zip" "$unpacked"
 
 had_display=${DISPLAY:-}
 ensure_prefix
-ensure_display
 set_window_management off
 cleanup() {
   wineserver -k 2>/dev/null || true

@@ -44,12 +44,20 @@ PY
   fi
 }
 
+# The prefix of this build folder, made once, with the fonts below. Its desktop process
+# starts with it and keeps the display it found then, so the display comes first: a prefix
+# made without one gives the first program a desktop that draws nothing. The server that
+# set the fonts is let go before any program starts, so the first start already finds the
+# prefix as every later one does.
 ensure_prefix() {
+  ensure_display
   (
     flock 9
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
       echo "wine: creating the prefix $WINEPREFIX (once per build folder)" >&2
       "$(wine_loader)" wineboot -i >"$VANTORO_BUILD/wineboot.log" 2>&1 || true
+      wineserver -w || true
+      ensure_prefix_fonts
       wineserver -w || true
     fi
     ensure_prefix_fonts

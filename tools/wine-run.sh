@@ -11,8 +11,7 @@ if [ -z "${VANTORO_BUILD:-}" ]; then
   [ -f "$d/CMakeCache.txt" ] && VANTORO_BUILD=$(dirname "$d")
 fi
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
-ensure_prefix
-ensure_display
+ensure_prefix  # and the display
 share_wineserver
 # Wine's own helper processes inherit the output handles and outlive the program;
 # a file keeps them from holding CTest's pipe open.

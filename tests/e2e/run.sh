@@ -9,8 +9,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # Both architectures share the prefix one level above their own build folders.
 export VANTORO_BUILD=${VANTORO_BUILD:-$(dirname "$build")}
 source "$here/../../tools/wine-env.sh"
-ensure_prefix
-ensure_display
+ensure_prefix  # and the display
 share_wineserver
 E2E_LOADER=$(wine_for_exe "$build/tests/e2e/e2e_inspect.exe")
 export E2E_LOADER

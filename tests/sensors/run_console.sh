@@ -16,8 +16,7 @@ if [ -z "${VANTORO_BUILD:-}" ]; then
 fi
 export VANTORO_BUILD
 source "$here/../../tools/wine-env.sh"
-ensure_prefix
-ensure_display
+ensure_prefix  # and the display
 share_wineserver
 loader=$(wine_for_exe "$exe")
 rm -rf "$out"; mkdir -p "$out"
