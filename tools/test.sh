@@ -35,6 +35,7 @@ ensure_prefix
 set_window_management off
 cleanup() {
   wineserver -k 2>/dev/null || true
+  WINEPREFIX=$root/build/$arch-release/winxp/wineprefix wineserver -k 2>/dev/null || true
   if [ -z "$had_display" ]; then stop_private_display; fi
 }
 trap cleanup EXIT

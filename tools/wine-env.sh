@@ -3,7 +3,8 @@
 # Gives: WINEPREFIX inside the build folder, code page 936 through the zh_CN.UTF-8
 # locale, quiet Wine, no installer prompts, a display (a private Xvfb when none is set),
 # the fonts of a Chinese Windows in the prefix, and the helpers wine_for_exe,
-# ensure_prefix, ensure_display, share_wineserver, hold_wineserver, test_arch.
+# ensure_prefix, ensure_display, share_wineserver, hold_wineserver, test_arch,
+# reported_windows_version.
 
 VANTORO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VANTORO_BUILD=${VANTORO_BUILD:-$VANTORO_ROOT/build}
@@ -61,7 +62,22 @@ ensure_prefix() {
       wineserver -w || true
     fi
     ensure_prefix_fonts
+    ensure_prefix_version
   ) 9>"$VANTORO_BUILD/.wineprefix.lock"
+}
+
+# VANTORO_WINDOWS_VERSION, when set, is the Windows version the prefix reports to its
+# programs (Wine's per-prefix setting, as winecfg writes it: winxp, winxp64, win7, win10...).
+ensure_prefix_version() {
+  local want=${VANTORO_WINDOWS_VERSION:-}
+  [ -n "$want" ] || return 0
+  grep -q "^\"Version\"=\"$want\"" "$WINEPREFIX/user.reg" 2>/dev/null && return 0
+  "$(wine_loader)" reg add 'HKCU\Software\Wine' /v Version /d "$want" /f >>"$VANTORO_BUILD/wineboot.log" 2>&1 || true
+}
+
+# The version the prefix reports, as `ver` prints it (for example 5.1.2600 for Windows XP).
+reported_windows_version() {
+  "$(wine_loader)" cmd /c ver 2>/dev/null </dev/null | tr -d '\r' | grep -oE '[0-9]+\.[0-9]+\.[0-9]+' | head -n 1
 }
 
 # The fonts a Chinese Windows draws the program with. Its dialogs are in 10-point 宋体,
