@@ -5,7 +5,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include "sensors/ConsolePacing.h"
 #include "sensors/ReadingFormat.h"
 #include "sensors/SensorsRun.h"
@@ -37,6 +36,27 @@ public:
 
 private:
     VirtualClock& m_clock;
+};
+
+// Output into a string; from a given write on, every write fails (a closed pipe, a full
+// disk).
+class StringOutput : public SensorsOutput {
+public:
+    explicit StringOutput(size_t failFromWrite = SIZE_MAX) : m_failFrom(failFromWrite) { }
+    bool Write(const std::string& text) override
+    {
+        if (m_writes++ >= m_failFrom)
+            return false;
+        m_text += text;
+        return true;
+    }
+    const std::string& str() const { return m_text; }
+    size_t Writes() const { return m_writes; }
+
+private:
+    size_t m_failFrom;
+    size_t m_writes = 0;
+    std::string m_text;
 };
 
 // The recording bus with Ctrl+C arriving just before one of its accesses.
@@ -83,8 +103,9 @@ protected:
 
     std::string Take(const SensorsOptions& options, PortAccess& access)
     {
-        std::ostringstream out;
-        TakeReadings(options, access, pacing, out);
+        StringOutput out, err;
+        EXPECT_EQ(kExitDone, TakeReadings(options, access, pacing, out, err));
+        EXPECT_EQ("", err.str());
         return out.str();
     }
 
@@ -283,7 +304,7 @@ TEST_F(SensorsTool, CtrlCDuringThePauseEndsWithoutAnotherReading)
 TEST_F(SensorsTool, ARefusedGrantIsOneLineNamingTheFolderAndExitCodeTwo)
 {
     RecordingBus refusing(&board, false);
-    std::ostringstream out, err;
+    StringOutput out, err;
     EXPECT_EQ(2, RunSensors(Options(3), refusing, "C:\\Tools\\Vantoro", pacing, out, err));
     EXPECT_EQ("", out.str());
     EXPECT_EQ(1u, Lines(err.str()));
@@ -294,7 +315,7 @@ TEST_F(SensorsTool, ARefusedGrantIsOneLineNamingTheFolderAndExitCodeTwo)
 
 TEST_F(SensorsTool, AGrantedRunTakesTheReadingsAndExitsWithZero)
 {
-    std::ostringstream out, err;
+    StringOutput out, err;
     EXPECT_EQ(0, RunSensors(Options(2, OutputFormat::Csv), bus, "", pacing, out, err));
     EXPECT_EQ(3u, Lines(out.str())) << "header and two rows";
     EXPECT_EQ("", err.str());
