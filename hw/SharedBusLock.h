@@ -46,10 +46,10 @@ struct SharedBusLocks {
 class SharedBusHold {
 public:
     enum class Outcome {
-        Taken,          // the lock is ours until the object ends
-        TakenAbandoned, // ours too: its last holder ended without letting it go
-        Uncoordinated,  // no lock to take (none installed, or the mutex could not be had)
-        TimedOut,       // another program kept it for the whole wait
+        Taken,           // the lock is ours until the object ends
+        TakenAbandoned,  // ours too: its last holder ended without letting it go
+        Uncoordinated,   // no lock to take (none installed, or the mutex could not be had)
+        TimedOut,        // another program kept it for the whole wait
     };
 
     // mutex: null, or unavailable, means uncoordinated.

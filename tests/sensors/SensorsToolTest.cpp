@@ -2,6 +2,7 @@
 // of one reading against the main dialog's, its values against the dialog's texts, each
 // output format, pacing, Ctrl+C during a reading and during a pause, the refused grant.
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -339,44 +340,78 @@ TEST(ConsolePacingTest, CtrlCAndCtrlBreakRequestTheStopAndCutThePauseShort)
     }
 }
 
-// A console control handler called on a thread of its own, as the system calls it.
-struct HandlerCall {
-    DWORD event;
-    std::atomic<BOOL> result {-1};  // -1 until the handler returns
-};
-
-DWORD WINAPI CallHandler(void* parameter)
+// The system's own dispatch of a console event: the routine it starts on a new thread for
+// each event, with the event as its argument. It holds the system's handler lock while it
+// calls the handlers, last installed first.
+typedef DWORD(WINAPI* CtrlRoutineFn)(void* event);
+CtrlRoutineFn SystemCtrlRoutine()
 {
-    auto* call = static_cast<HandlerCall*>(parameter);
-    call->result = ConsolePacing::OnConsoleControl(call->event);
+    HMODULE kernelbase = GetModuleHandleA("kernelbase.dll");
+    return kernelbase
+        ? reinterpret_cast<CtrlRoutineFn>(reinterpret_cast<void*>(GetProcAddress(kernelbase, "CtrlRoutine")))
+        : nullptr;
+}
+
+// Installed before the tool's handler, so called after it: the events the tool's handler
+// passes on stop here instead of at the default handling, which would end the test.
+std::atomic<LONG> g_passedOn {-1};
+BOOL WINAPI PassedOn(DWORD event)
+{
+    g_passedOn = static_cast<LONG>(event);
+    return TRUE;
+}
+
+DWORD WINAPI DestroyPacing(void* parameter)
+{
+    delete static_cast<ConsolePacing*>(parameter);
     return 0;
 }
 
-// Closing the console, logging off, shutting down: the system calls the handler on a
-// thread of its own and ends the process when it returns. The run is stopped, and the
-// handler returns only once the run is over; with no run under way it returns at once.
-TEST(ConsolePacingTest, ClosingTheConsoleStopsTheRunAndHoldsTheEndUntilTheRunIsOver)
+// Closing the console, logging off, shutting down, as the system dispatches them: the run
+// is stopped, the handler holds the process until the run is over, and the run's end
+// neither waits for the handler nor is waited for by it, though the system's handler lock
+// is held throughout the handler's call.
+TEST(ConsolePacingTest, ClosingTheConsoleThroughTheSystemStopsTheRunAndLetsItEnd)
 {
+    const CtrlRoutineFn ctrlRoutine = SystemCtrlRoutine();
+    if (ctrlRoutine == nullptr)
+        GTEST_SKIP() << "kernelbase exports no CtrlRoutine here";
+    ASSERT_TRUE(SetConsoleCtrlHandler(PassedOn, TRUE));
     for (DWORD event : {DWORD(CTRL_CLOSE_EVENT), DWORD(CTRL_LOGOFF_EVENT), DWORD(CTRL_SHUTDOWN_EVENT)}) {
         SCOPED_TRACE(testing::Message() << "console event " << event);
-        auto console = std::make_unique<ConsolePacing>();
-        HandlerCall call {event};
-        HANDLE handler = CreateThread(nullptr, 0, CallHandler, &call, 0, nullptr);
-        ASSERT_NE(nullptr, handler);
+        g_passedOn = -1;
+        auto* console = new ConsolePacing;
+        HANDLE dispatch = CreateThread(nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(ctrlRoutine),
+            reinterpret_cast<void*>(event), 0, nullptr);
+        ASSERT_NE(nullptr, dispatch);
 
-        ASSERT_TRUE(console->Pause(60000)) << "no stop requested 60 s after the handler was called";
+        ASSERT_TRUE(console->Pause(60000)) << "no stop requested 60 s after the event was dispatched";
         EXPECT_TRUE(console->StopRequested());
-        EXPECT_EQ(DWORD(WAIT_TIMEOUT), WaitForSingleObject(handler, 0))
-            << "the handler returned (" << call.result.load() << ") while the run was under way";
+        EXPECT_EQ(DWORD(WAIT_TIMEOUT), WaitForSingleObject(dispatch, 0))
+            << "the handler returned while the run was under way";
 
-        console.reset();  // the loop has ended: the run is over
-        const DWORD waited = WaitForSingleObject(handler, 60000);
-        CloseHandle(handler);
-        ASSERT_EQ(DWORD(WAIT_OBJECT_0), waited) << "the handler still waits 60 s after the run ended";
-        EXPECT_EQ(FALSE, call.result.load()) << "default handling: the system ends the process";
-
-        EXPECT_EQ(FALSE, ConsolePacing::OnConsoleControl(event)) << "no run under way: at once";
+        // The loop has ended: the run's clean-up, on a thread of its own so that a hang
+        // shows as a failure rather than as a test that never ends.
+        HANDLE cleanUp = CreateThread(nullptr, 0, DestroyPacing, console, 0, nullptr);
+        ASSERT_NE(nullptr, cleanUp);
+        const DWORD cleaned = WaitForSingleObject(cleanUp, 30000);
+        const DWORD dispatched = WaitForSingleObject(dispatch, cleaned == WAIT_OBJECT_0 ? 30000 : 0);
+        if (cleaned != WAIT_OBJECT_0 || dispatched != WAIT_OBJECT_0) {
+            // Both threads are stuck on each other and the system's lock: nothing in this
+            // process can install or remove a handler any more, nor end normally.
+            std::fprintf(stderr, "DEADLOCK: 30 s after the run ended, the clean-up %s and the handler %s\n",
+                cleaned == WAIT_OBJECT_0 ? "is done" : "still waits",
+                dispatched == WAIT_OBJECT_0 ? "returned" : "still waits");
+            std::fflush(stderr);
+            TerminateProcess(GetCurrentProcess(), 3);
+        }
+        CloseHandle(cleanUp);
+        CloseHandle(dispatch);
+        EXPECT_EQ(static_cast<LONG>(event), g_passedOn.load()) << "the event was not passed on to the default handling";
     }
+    SetConsoleCtrlHandler(PassedOn, FALSE);
+
+    EXPECT_EQ(FALSE, ConsolePacing::OnConsoleControl(CTRL_CLOSE_EVENT)) << "no run under way: at once";
 }
 
 }  // namespace
