@@ -9,6 +9,7 @@
 #include "sensors/ConsolePacing.h"
 #include "sensors/ReadingFormat.h"
 #include "sensors/SensorsRun.h"
+#include "tests/support/BusLockHolder.h"
 #include "tests/support/HardwareFixture.h"
 
 namespace {
@@ -320,6 +321,88 @@ TEST_F(SensorsTool, AGrantedRunTakesTheReadingsAndExitsWithZero)
     EXPECT_EQ(0, RunSensors(Options(2, OutputFormat::Csv), bus, "", pacing, out, err));
     EXPECT_EQ(3u, Lines(out.str())) << "header and two rows";
     EXPECT_EQ("", err.str());
+}
+
+std::vector<PortEvent> Repeated(const std::vector<PortEvent>& events, size_t times)
+{
+    std::vector<PortEvent> all;
+    for (size_t i = 0; i < times; ++i)
+        all.insert(all.end(), events.begin(), events.end());
+    return all;
+}
+
+// A write that fails (a closed pipe, a full disk) stops the run at once: the reading under
+// way was finished before its write, so the bank select is back as found; nothing more is
+// read or written; exit code 74 and one line on standard error.
+TEST_F(SensorsTool, AFailedWriteStopsTheRunAtOnceWithExitCode74)
+{
+    PinTypicalBoard();
+    const struct {
+        OutputFormat format;
+        size_t failingWrite;  // 0 is the first
+        size_t readings;      // taken before the stop
+        const char* what;
+    } cases[] = {
+        {OutputFormat::Csv, 0, 0, "CSV's header"},
+        {OutputFormat::Csv, 1, 1, "CSV's first row"},
+        {OutputFormat::Json, 0, 1, "the first JSON line"},
+        {OutputFormat::Text, 2, 3, "the third reading in text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bus.Clear();
+        StringOutput out(c.failingWrite), err;
+        EXPECT_EQ(kExitOutputFailed, TakeReadings(Options(10, c.format), ports, pacing, out, err));
+        EXPECT_EQ(c.failingWrite + 1, out.Writes()) << "a write after the failed one";
+        EXPECT_TRUE(SameEvents(Repeated(TypicalReading(), c.readings), bus.Events()));
+        EXPECT_EQ(0x80, board.Sensor().BankSelect());
+        EXPECT_NE(std::string::npos, err.str().find("could not be written")) << err.str();
+    }
+}
+
+// Bus locks of the test's own names, held by another thread as another program would.
+std::string TestLockName(const char* what)
+{
+    return std::string("Local\\VantoroSensorsTestLock-") + what + "-" + std::to_string(GetCurrentProcessId());
+}
+
+// A bus that stays taken for the tool's whole wait: that reading is one line on standard
+// error, nothing is printed for it, and the run ends with exit code 75. A lock whose
+// holder ended holding it is taken, and the reading is made as ever.
+TEST_F(SensorsTool, AReadingWhoseBusStaysTakenIsReportedNotPrinted)
+{
+    PinTypicalBoard();
+    const std::string isaName = TestLockName("isa"), smbusName = TestLockName("smbus");
+    const SharedBusLocks locks(isaName.c_str(), smbusName.c_str());
+    const struct {
+        const std::string& held;
+        const char* bus;
+        std::vector<PortEvent> made;  // the accesses made before the reading was given up
+    } cases[] = {
+        {smbusName, "SMBus", {}},
+        {isaName, "sensor chip", expect::SmbRead(0x12, 0x13)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bus);
+        bus.Clear();
+        BusLockHolder other(c.held.c_str(), BusLockHolder::Hold);
+        StringOutput out, err;
+        EXPECT_EQ(kExitReadingNotTaken, TakeReadings(Options(1), ports, pacing, out, err, &locks));
+        EXPECT_EQ("", out.str());
+        EXPECT_EQ("VantoroSensors: reading at 2026-12-15T07:57:45.250Z not taken: another program held the "
+                + std::string(c.bus) + " for 2000 ms\n",
+            err.str());
+        EXPECT_TRUE(SameEvents(c.made, bus.Events()));
+    }
+
+    bus.Clear();
+    BusLockHolder abandonedIsa(isaName.c_str(), BusLockHolder::Abandon);
+    BusLockHolder abandonedSmbus(smbusName.c_str(), BusLockHolder::Abandon);
+    StringOutput out, err;
+    EXPECT_EQ(kExitDone, TakeReadings(Options(1), ports, pacing, out, err, &locks));
+    EXPECT_EQ(1u, Lines(out.str()));
+    EXPECT_EQ("", err.str());
+    EXPECT_TRUE(SameEvents(TypicalReading(), bus.Events())) << "the locks change no access";
 }
 
 // The console handler, called as the system calls it on Ctrl+C.

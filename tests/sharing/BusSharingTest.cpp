@@ -247,8 +247,8 @@ template <typename Condition> bool WaitUntil(Condition condition, DWORD ms)
 }
 
 // The voltage commands sent to the dialog, and what each asks of the device.
-const UINT kCommands[] = {ID_MEM_PLUS_006, ID_CPU_1465, ID_CHIPSET_PLUS_003, ID_MEM_PLUS_009, ID_CPU_DEFAULT,
-    ID_CHIPSET_PLUS_009};
+const UINT kCommands[]
+    = {ID_MEM_PLUS_006, ID_CPU_1465, ID_CHIPSET_PLUS_003, ID_MEM_PLUS_009, ID_CPU_DEFAULT, ID_CHIPSET_PLUS_009};
 
 // The device's registers after the commands alone, by the same register operations on a
 // private copy of the board.
@@ -291,10 +291,7 @@ void ApplyAlone(UINT command, VoltageControl& device)
 
 // SMBus transactions of a command: each memory or chipset choice makes five, a CPU
 // choice three, the default one.
-size_t TransactionsOf(UINT command)
-{
-    return command == ID_CPU_DEFAULT ? 1 : command == ID_CPU_1465 ? 3 : 5;
-}
+size_t TransactionsOf(UINT command) { return command == ID_CPU_DEFAULT ? 1 : command == ID_CPU_1465 ? 3 : 5; }
 
 class BusSharing : public ::testing::Test {
 protected:
@@ -316,8 +313,8 @@ protected:
                 << "copy of " << std::string(name.begin(), name.end()) << ": error " << GetLastError();
 
         const std::string name = "Local\\VantoroSharedBoard-" + std::to_string(GetCurrentProcessId());
-        mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(sharedboard::Board),
-            name.c_str());
+        mapping = CreateFileMappingA(
+            INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(sharedboard::Board), name.c_str());
         ASSERT_NE(nullptr, mapping);
         board = static_cast<sharedboard::Board*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
         ASSERT_NE(nullptr, board);
@@ -482,7 +479,8 @@ TEST_F(BusSharing, AHeldLockMakesTheDialogSkipCyclesAndTheToolWait)
         smbus.reset();
         EXPECT_EQ(0, tool.Wait(60000)) << tool.Err();
         EXPECT_EQ(1u, Lines(tool.Out())) << tool.Out() << tool.Err();
-        EXPECT_EQ(AccessesOf(tool.Id()), AccessesOf(tool.Id(), letGo)) << "the tool's accesses began before the release";
+        EXPECT_EQ(AccessesOf(tool.Id()), AccessesOf(tool.Id(), letGo))
+            << "the tool's accesses began before the release";
     }
     {
         const SharedBusHold smbus(&locks.smbus, 10000);

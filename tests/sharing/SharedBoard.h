@@ -41,8 +41,8 @@ inline void Reset(Board& b)
 {
     ZeroMemory(&b, sizeof b);
     b.bankSelect = 0x80;
-    const BYTE bank0[][2] = {{0x20, 84}, {0x22, 164}, {0x24, 115}, {0x27, 47}, {0x28, 161}, {0x29, 211}, {0x47, 0x50},
-        {0x5D, 0x00}};
+    const BYTE bank0[][2]
+        = {{0x20, 84}, {0x22, 164}, {0x24, 115}, {0x27, 47}, {0x28, 161}, {0x29, 211}, {0x47, 0x50}, {0x5D, 0x00}};
     for (const auto& r : bank0)
         b.sensor[0][r[0]] = r[1];
     b.sensor[1][0x50] = 31;
