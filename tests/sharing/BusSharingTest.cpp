@@ -400,7 +400,7 @@ TEST_F(BusSharing, TheDialogAndTheToolNeverCutIntoEachOther)
     const HWND window = StartDialog(dialog);
     ASSERT_NE(nullptr, window);
 
-    Program tool(Exe(L"VantoroSensors.exe"), L"--count 40 --interval 100 --format csv", Output(L"both"));
+    Program tool(Exe(L"VantoroSensors.exe"), L"--count 80 --interval 100 --format csv", Output(L"both"));
     ASSERT_TRUE(tool.Started()) << "error " << tool.Error();
     ASSERT_TRUE(WaitUntil([&] { return Lines(tool.Out()) >= 2; }, 60000))
         << "the tool's first reading; its output so far: " << tool.Out() << tool.Err();
@@ -416,7 +416,7 @@ TEST_F(BusSharing, TheDialogAndTheToolNeverCutIntoEachOther)
         << "SMBus transactions of the dialog: " << ProtocolWritesOf(dialog.Id()) << " of " << expected;
     const bool overlapped = tool.Running();
     EXPECT_EQ(0, tool.Wait(120000)) << tool.Err();
-    EXPECT_EQ(41u, Lines(tool.Out())) << "header and 40 rows; standard error: " << tool.Err();
+    EXPECT_EQ(81u, Lines(tool.Out())) << "header and 80 rows; standard error: " << tool.Err();
     PostMessageW(window, WM_CLOSE, 0, 0);
     dialog.Wait(10000);
 
@@ -499,6 +499,9 @@ TEST_F(BusSharing, AHeldLockMakesTheDialogSkipCyclesAndTheToolWait)
 // tool go on reading.
 TEST_F(BusSharing, AnAbandonedLockCountsAsTaken)
 {
+    // Open handles keep the mutexes, and so their abandoned state, after the holder ends.
+    const SharedBusLocks locks;
+    ASSERT_TRUE(locks.isa.Available() && locks.smbus.Available());
     Program holder(Here() + L"\\lock_holder.exe", L"");
     ASSERT_TRUE(holder.Started()) << "error " << holder.Error();
     ASSERT_EQ(0, holder.Wait(60000)) << "the holder did not take both locks";
