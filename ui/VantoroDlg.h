@@ -54,10 +54,10 @@ public:
     // A voltage command, or the start-up read of the chipset setting, is never dropped.
     // Other programs hold the SMBus lock for one transaction or one read-modify-write (our
     // sensors tool: one Read Byte, 70 ms; the longest command here, 380 ms): one second
-    // covers those with room to spare while the window's thread waits no longer than a
-    // command of its own would. A bus held past that is held by a program that has stopped
-    // letting go; the user asked for the command, so it goes out then as it always did,
-    // uncoordinated.
+    // covers those with room to spare, while the window's thread, which does the waiting,
+    // stops answering for no more than about three commands' time. A bus held past that
+    // is held by a program that has stopped letting go; the user asked for the command,
+    // so it goes out then as it always did, uncoordinated.
     static constexpr DWORD kVoltageLockWaitMs = 1000;
 
     // Refresh cycle (VantoroHardware.cpp), skipped when the sensor chip's lock stays taken.
