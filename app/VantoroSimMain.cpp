@@ -1,5 +1,6 @@
 // Entry point of the simulated-board program: the same program, its ports answered by
-// the simulated board on the real clock.
+// the simulated board on the real clock. That board is this process's own, so no bus
+// locks are installed.
 #include "framework/WinApp.h"
 #include "hw/PortIo.h"
 #include "sim/SimBoard.h"

@@ -37,15 +37,22 @@ std::wstring DriverBus::ExecutableFolder()
         DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (n == 0)
             return std::wstring();
-        if (n < path.size()) {
-            std::wstring full(path.data(), n);
-            std::wstring::size_type slash = full.find_last_of(L"\\/");
-            return slash == std::wstring::npos ? std::wstring() : full.substr(0, slash);
-        }
+        if (n < path.size())
+            return FolderOf(std::wstring(path.data(), n));
         if (path.size() >= kLongestPath)
             return std::wstring();
         path.resize(path.size() * 2);
     }
+}
+
+std::wstring DriverBus::FolderOf(const std::wstring& path)
+{
+    const std::wstring::size_type slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos)
+        return std::wstring();
+    // A drive's root keeps its separator: "E:\", also as "\\?\E:\".
+    const bool driveRoot = slash >= 2 && path[slash - 1] == L':' && (slash == 2 || path.compare(0, 4, L"\\\\?\\") == 0);
+    return path.substr(0, driveRoot ? slash + 1 : slash);
 }
 
 bool DriverBus::IsFullPath(const std::wstring& folder)

@@ -8,6 +8,14 @@ PortAccess& ProgramPorts()
 
 void InstallPortBus(PortBus* bus) { ProgramPorts().Attach(bus); }
 
+namespace {
+SharedBusLocks* g_busLocks = nullptr;
+}
+
+void InstallBusLocks(SharedBusLocks* locks) { g_busLocks = locks; }
+
+SharedBusLocks* ProgramBusLocks() { return g_busLocks; }
+
 BOOL InitializeWinIo() { return ProgramPorts().Grant() ? TRUE : FALSE; }
 
 bool PortAccessGranted() { return ProgramPorts().Granted(); }

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include "hw/PortAccess.h"
 #include "hw/PortBus.h"
+#include "hw/SharedBusLock.h"
 
 // The program's port access, on the bus its entry point installed.
 PortAccess& ProgramPorts();
@@ -13,6 +14,11 @@ PortAccess& ProgramPorts();
 // double) and forgets any earlier grant. The entry point calls it once, before
 // InitializeWinIo.
 void InstallPortBus(PortBus* bus);
+
+// Installs the machine-wide bus locks the program takes around its bus work; none (the
+// simulated board, whose ports no other program reads, and the tests) takes no lock.
+void InstallBusLocks(SharedBusLocks* locks);
+SharedBusLocks* ProgramBusLocks();
 
 // Asks the installed bus for port access; TRUE when granted.
 BOOL InitializeWinIo();

@@ -4,9 +4,8 @@ namespace {
 std::atomic<ConsolePacing*> g_active {nullptr};
 
 // Signalled while no run is under way. A closing console's handler waits on it. Made by
-// the first ConsolePacing before it installs the handler (the release build's local
-// statics are not guarded), and never closed: that handler may still be waiting while
-// the process ends.
+// the first ConsolePacing before it installs the handler, and never closed: that handler
+// may still be waiting while the process ends.
 HANDLE RunOver()
 {
     static const HANDLE event = CreateEventA(nullptr, TRUE, TRUE, nullptr);
@@ -23,9 +22,14 @@ ConsolePacing::ConsolePacing() : m_wake(CreateEventA(nullptr, TRUE, FALSE, nullp
 
 ConsolePacing::~ConsolePacing()
 {
-    SetConsoleCtrlHandler(&ConsolePacing::OnConsoleControl, FALSE);
+    // The system holds its handler lock for the whole of a handler's call, and removing
+    // a handler takes that lock. A closing console's handler waits for the run to be over,
+    // so the run is declared over first: the handler returns, the lock is let go, and only
+    // then is the handler removed. The removal also waits out any handler call still
+    // using this object, so the wake event is closed after it.
     g_active = nullptr;
     SetEvent(RunOver());
+    SetConsoleCtrlHandler(&ConsolePacing::OnConsoleControl, FALSE);
     CloseHandle(m_wake);
 }
 

@@ -19,7 +19,10 @@ const char kSensorsUsage[]
       "  --help          this text\n"
       "\n"
       "Needs WinIo32.dll (or WinIo.dll) and its driver in the program's own folder.\n"
-      "Exit codes: 0 done or stopped with Ctrl+C, 2 port access refused, 64 bad arguments.\n";
+      "Other programs reading the same chip and SMBus are waited for (up to 2 s per bus); a\n"
+      "reading they keep the bus from is reported on standard error and not printed.\n"
+      "Exit codes: 0 done or stopped with Ctrl+C, 2 port access refused, 64 bad arguments,\n"
+      "74 the output could not be written (stopped at once), 75 a reading was not taken.\n";
 
 namespace {
 

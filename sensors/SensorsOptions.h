@@ -18,9 +18,11 @@ constexpr unsigned kMinIntervalMs = 100;
 constexpr unsigned kMaxIntervalMs = 86400000;  // one day
 
 // Exit codes.
-constexpr int kExitDone = 0;           // readings taken, or stopped with Ctrl+C
-constexpr int kExitNoPortAccess = 2;   // the port-driver library refused access
-constexpr int kExitBadArguments = 64;  // the command line was not understood
+constexpr int kExitDone = 0;              // readings taken, or stopped with Ctrl+C
+constexpr int kExitNoPortAccess = 2;      // the port-driver library refused access
+constexpr int kExitBadArguments = 64;     // the command line was not understood
+constexpr int kExitOutputFailed = 74;     // a write of the output failed (closed pipe, full disk): stopped there
+constexpr int kExitReadingNotTaken = 75;  // a bus stayed held by another program: a reading was not taken
 
 extern const char kSensorsUsage[];
 

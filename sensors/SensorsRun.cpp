@@ -3,15 +3,54 @@
 #include "hw/VoltageControl.h"
 #include "sensors/ReadingFormat.h"
 
-SensorReadings ReadBoard(PortAccess& ports)
+namespace {
+const SharedBusMutex* Isa(const SharedBusLocks* locks) { return locks ? &locks->isa : nullptr; }
+const SharedBusMutex* Smbus(const SharedBusLocks* locks) { return locks ? &locks->smbus : nullptr; }
+
+std::string NotTakenLine(const SYSTEMTIME& time, const char* heldBus)
 {
-    const float chipsetVolts = VoltageControl(SmbusHost(ports)).ReadChipsetVolts();
-    return SensorReader(SensorChip(ports), chipsetVolts).Read();
+    return "VantoroSensors: reading at " + IsoUtcTime(time) + " not taken: another program held the " + heldBus
+        + " for " + std::to_string(kToolLockWaitMs) + " ms\n";
 }
 
-void TakeReadings(const SensorsOptions& options, PortAccess& ports, SensorsPacing& pacing, std::ostream& out)
+// Said once the output has failed; standard error may still reach someone.
+const char kOutputFailedLine[]
+    = "VantoroSensors: the output could not be written (closed pipe or full disk); stopped\n";
+}  // namespace
+
+SensorReadings ReadBoard(PortAccess& ports) { return ReadBoard(ports, nullptr).readings; }
+
+BoardReading ReadBoard(PortAccess& ports, const SharedBusLocks* locks)
 {
-    out << FormatHeader(options.format) << std::flush;
+    BoardReading reading;
+    float chipsetVolts = 0.0f;
+    {
+        const SharedBusHold smbus(Smbus(locks), kToolLockWaitMs);
+        if (!smbus.MayProceed()) {
+            reading.heldBus = "SMBus";
+            return reading;
+        }
+        chipsetVolts = VoltageControl(SmbusHost(ports)).ReadChipsetVolts();
+    }
+    const SharedBusHold isa(Isa(locks), kToolLockWaitMs);
+    if (!isa.MayProceed()) {
+        reading.heldBus = "sensor chip";
+        return reading;
+    }
+    reading.readings = SensorReader(SensorChip(ports), chipsetVolts).Read();
+    reading.taken = true;
+    return reading;
+}
+
+int TakeReadings(const SensorsOptions& options, PortAccess& ports, SensorsPacing& pacing, SensorsOutput& out,
+    SensorsOutput& err, const SharedBusLocks* locks)
+{
+    const std::string header = FormatHeader(options.format);
+    if (!header.empty() && !out.Write(header)) {
+        err.Write(kOutputFailedLine);
+        return kExitOutputFailed;
+    }
+    int exitCode = kExitDone;
     std::uint64_t due = pacing.NowMs();
     for (int taken = 0; options.count == 0 || taken < options.count; ++taken) {
         if (pacing.StopRequested())
@@ -21,21 +60,29 @@ void TakeReadings(const SensorsOptions& options, PortAccess& ports, SensorsPacin
             break;
         due = pacing.NowMs() + options.intervalMs;
         const SYSTEMTIME time = pacing.UtcNow();
-        const SensorReadings readings = ReadBoard(ports);
-        out << FormatReading(options.format, time, readings, options.simulated) << std::flush;
+        const BoardReading reading = ReadBoard(ports, locks);
+        if (!reading.taken) {
+            err.Write(NotTakenLine(time, reading.heldBus));
+            exitCode = kExitReadingNotTaken;
+            continue;
+        }
+        if (!out.Write(FormatReading(options.format, time, reading.readings, options.simulated))) {
+            err.Write(kOutputFailedLine);
+            return kExitOutputFailed;
+        }
     }
+    return exitCode;
 }
 
 int RunSensors(const SensorsOptions& options, PortBus& bus, const std::string& libraryFolder, SensorsPacing& pacing,
-    std::ostream& out, std::ostream& err)
+    SensorsOutput& out, SensorsOutput& err, const SharedBusLocks* locks)
 {
     PortAccess ports(&bus);
     if (!ports.Grant()) {
-        err << "VantoroSensors: port access refused (the port-driver library is missing, did not load, lacks an "
-               "export, or refused access); looked for WinIo32.dll, then WinIo.dll, only in "
-            << libraryFolder << std::endl;
+        err.Write("VantoroSensors: port access refused (the port-driver library is missing, did not load, lacks an "
+                  "export, or refused access); looked for WinIo32.dll, then WinIo.dll, only in "
+            + libraryFolder + "\n");
         return kExitNoPortAccess;
     }
-    TakeReadings(options, ports, pacing, out);
-    return kExitDone;
+    return TakeReadings(options, ports, pacing, out, err, locks);
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 #include "framework/Framework.h"
+#include "hw/SharedBusLock.h"
 #include "res/resource.h"
 
 // The private message through which the notification-area icon reports mouse events.
@@ -44,7 +45,22 @@ public:
     void WriteHwmReg(int index, int value);
     void SelectHwmBank(int bank);
 
-    // Refresh cycle (VantoroHardware.cpp).
+    // Bounds of the waits for the machine-wide bus locks (hw/SharedBusLock.h), ms.
+    // A refresh cycle runs on the window's thread twice a second, and the other programs
+    // hold the sensor chip's lock for one cycle of their own, a few milliseconds: a cycle
+    // that cannot start within this bound is skipped, its readings left as they are, and
+    // the next tick tries again.
+    static constexpr DWORD kRefreshLockWaitMs = 50;
+    // A voltage command, or the start-up read of the chipset setting, is never dropped.
+    // Other programs hold the SMBus lock for one transaction or one read-modify-write (our
+    // sensors tool: one Read Byte, 70 ms; the longest command here, 380 ms): one second
+    // covers those with room to spare, while the window's thread, which does the waiting,
+    // stops answering for no more than about three commands' time. A bus held past that
+    // is held by a program that has stopped letting go; the user asked for the command,
+    // so it goes out then as it always did, uncoordinated.
+    static constexpr DWORD kVoltageLockWaitMs = 1000;
+
+    // Refresh cycle (VantoroHardware.cpp), skipped when the sensor chip's lock stays taken.
     void RefreshReadings();
     void ReadTemperatures();
     void ReadVoltages();
@@ -94,6 +110,9 @@ protected:
 
 private:
     void AddAboutToSystemMenu();
+    // The program's machine-wide bus locks; null when it installed none (VantoroHardware.cpp).
+    static const SharedBusMutex* IsaLock();
+    static const SharedBusMutex* SmbusLock();
     // The application's main window (this dialog once it runs), which Show and Hide act on.
     CWnd* MainWindow();
 };

@@ -1,6 +1,7 @@
 // The main dialog's hardware members, each a forward onto the window-free classes of hw/,
 // on the program's port access and the dialog's own base addresses. The refresh steps
-// then put what they read into the display fields and push them to the controls.
+// then put what they read into the display fields and push them to the controls. The
+// refresh cycle and the start-up chipset read each hold their bus's machine-wide lock.
 #include "ui/VantoroDlg.h"
 #include "hw/PortIo.h"
 #include "hw/SensorReader.h"
@@ -12,6 +13,10 @@ SmbusHost Host(int smbBase) { return SmbusHost(ProgramPorts(), smbBase); }
 VoltageControl Device(int smbBase) { return VoltageControl(Host(smbBase)); }
 }  // namespace
 
+// The program's machine-wide bus locks; null when it installed none.
+const SharedBusMutex* CVantoroDlg::IsaLock() { return ProgramBusLocks() ? &ProgramBusLocks()->isa : nullptr; }
+const SharedBusMutex* CVantoroDlg::SmbusLock() { return ProgramBusLocks() ? &ProgramBusLocks()->smbus : nullptr; }
+
 // Sensor chip register access.
 void CVantoroDlg::InitHwmBase() { m_nHwmBase = hwm::kIndexPort; }
 int CVantoroDlg::ReadHwmReg(int index) { return Chip(m_nHwmBase).Read(index); }
@@ -19,7 +24,14 @@ void CVantoroDlg::WriteHwmReg(int index, int value) { Chip(m_nHwmBase).Write(ind
 void CVantoroDlg::SelectHwmBank(int bank) { Chip(m_nHwmBase).SelectBank(bank); }
 
 // Refresh cycle: the cycle's order is hw's, its steps are the dialog's three below.
-void CVantoroDlg::RefreshReadings() { RunRefreshCycle(Chip(m_nHwmBase), *this); }
+// The sensor chip's lock is held from the bank-select save to its restore.
+void CVantoroDlg::RefreshReadings()
+{
+    const SharedBusHold isa(IsaLock(), kRefreshLockWaitMs);
+    if (!isa.MayProceed())
+        return;  // skipped: the readings stay, the next tick tries again
+    RunRefreshCycle(Chip(m_nHwmBase), *this);
+}
 
 void CVantoroDlg::ReadTemperatures()
 {
@@ -64,4 +76,8 @@ void CVantoroDlg::SetCpuVoltage(int millivolts) { Device(m_nSmbBase).SetCpuVolta
 void CVantoroDlg::RestoreCpuVoltage() { Device(m_nSmbBase).RestoreCpuVoltage(); }
 void CVantoroDlg::SetMemVoltageStep(int code) { Device(m_nSmbBase).SetCode(vdev::kMemField, code); }
 void CVantoroDlg::SetChipsetVoltageStep(int code) { Device(m_nSmbBase).SetCode(vdev::kChipsetField, code); }
-void CVantoroDlg::ReadChipsetVoltageSetting() { m_fChipsetVolt = Device(m_nSmbBase).ReadChipsetVolts(); }
+void CVantoroDlg::ReadChipsetVoltageSetting()
+{
+    const SharedBusHold smbus(SmbusLock(), kVoltageLockWaitMs);  // read after the wait in any case
+    m_fChipsetVolt = Device(m_nSmbBase).ReadChipsetVolts();
+}

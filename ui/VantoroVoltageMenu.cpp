@@ -1,5 +1,5 @@
 // The voltage menu: one table from command to what it sets, and the one handler that the
-// message map sends the voltage commands to.
+// message map sends the voltage commands to, which holds the SMBus lock for each command.
 #include "ui/VantoroDlg.h"
 #include "hw/VoltageDevice.h"
 
@@ -42,6 +42,10 @@ void CVantoroDlg::OnVoltageChoice(UINT nID)
     for (const VoltageChoice& choice : kVoltageChoices) {
         if (choice.command != nID)
             continue;
+        // The whole command is one unit on the SMBus: a memory or chipset choice reads
+        // registers 0x10 and 0x12 and writes them back changed. It goes out after the
+        // wait whether or not the lock was had (kVoltageLockWaitMs says why).
+        const SharedBusHold smbus(SmbusLock(), kVoltageLockWaitMs);
         switch (choice.setting) {
         case Setting::CpuDefault:
             RestoreCpuVoltage();

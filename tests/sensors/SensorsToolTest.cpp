@@ -2,13 +2,14 @@
 // of one reading against the main dialog's, its values against the dialog's texts, each
 // output format, pacing, Ctrl+C during a reading and during a pause, the refused grant.
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include "sensors/ConsolePacing.h"
 #include "sensors/ReadingFormat.h"
 #include "sensors/SensorsRun.h"
+#include "tests/support/BusLockHolder.h"
 #include "tests/support/HardwareFixture.h"
 
 namespace {
@@ -37,6 +38,27 @@ public:
 
 private:
     VirtualClock& m_clock;
+};
+
+// Output into a string; from a given write on, every write fails (a closed pipe, a full
+// disk).
+class StringOutput : public SensorsOutput {
+public:
+    explicit StringOutput(size_t failFromWrite = SIZE_MAX) : m_failFrom(failFromWrite) { }
+    bool Write(const std::string& text) override
+    {
+        if (m_writes++ >= m_failFrom)
+            return false;
+        m_text += text;
+        return true;
+    }
+    const std::string& str() const { return m_text; }
+    size_t Writes() const { return m_writes; }
+
+private:
+    size_t m_failFrom;
+    size_t m_writes = 0;
+    std::string m_text;
 };
 
 // The recording bus with Ctrl+C arriving just before one of its accesses.
@@ -83,8 +105,9 @@ protected:
 
     std::string Take(const SensorsOptions& options, PortAccess& access)
     {
-        std::ostringstream out;
-        TakeReadings(options, access, pacing, out);
+        StringOutput out, err;
+        EXPECT_EQ(kExitDone, TakeReadings(options, access, pacing, out, err));
+        EXPECT_EQ("", err.str());
         return out.str();
     }
 
@@ -283,7 +306,7 @@ TEST_F(SensorsTool, CtrlCDuringThePauseEndsWithoutAnotherReading)
 TEST_F(SensorsTool, ARefusedGrantIsOneLineNamingTheFolderAndExitCodeTwo)
 {
     RecordingBus refusing(&board, false);
-    std::ostringstream out, err;
+    StringOutput out, err;
     EXPECT_EQ(2, RunSensors(Options(3), refusing, "C:\\Tools\\Vantoro", pacing, out, err));
     EXPECT_EQ("", out.str());
     EXPECT_EQ(1u, Lines(err.str()));
@@ -294,10 +317,92 @@ TEST_F(SensorsTool, ARefusedGrantIsOneLineNamingTheFolderAndExitCodeTwo)
 
 TEST_F(SensorsTool, AGrantedRunTakesTheReadingsAndExitsWithZero)
 {
-    std::ostringstream out, err;
+    StringOutput out, err;
     EXPECT_EQ(0, RunSensors(Options(2, OutputFormat::Csv), bus, "", pacing, out, err));
     EXPECT_EQ(3u, Lines(out.str())) << "header and two rows";
     EXPECT_EQ("", err.str());
+}
+
+std::vector<PortEvent> Repeated(const std::vector<PortEvent>& events, size_t times)
+{
+    std::vector<PortEvent> all;
+    for (size_t i = 0; i < times; ++i)
+        all.insert(all.end(), events.begin(), events.end());
+    return all;
+}
+
+// A write that fails (a closed pipe, a full disk) stops the run at once: the reading under
+// way was finished before its write, so the bank select is back as found; nothing more is
+// read or written; exit code 74 and one line on standard error.
+TEST_F(SensorsTool, AFailedWriteStopsTheRunAtOnceWithExitCode74)
+{
+    PinTypicalBoard();
+    const struct {
+        OutputFormat format;
+        size_t failingWrite;  // 0 is the first
+        size_t readings;      // taken before the stop
+        const char* what;
+    } cases[] = {
+        {OutputFormat::Csv, 0, 0, "CSV's header"},
+        {OutputFormat::Csv, 1, 1, "CSV's first row"},
+        {OutputFormat::Json, 0, 1, "the first JSON line"},
+        {OutputFormat::Text, 2, 3, "the third reading in text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bus.Clear();
+        StringOutput out(c.failingWrite), err;
+        EXPECT_EQ(kExitOutputFailed, TakeReadings(Options(10, c.format), ports, pacing, out, err));
+        EXPECT_EQ(c.failingWrite + 1, out.Writes()) << "a write after the failed one";
+        EXPECT_TRUE(SameEvents(Repeated(TypicalReading(), c.readings), bus.Events()));
+        EXPECT_EQ(0x80, board.Sensor().BankSelect());
+        EXPECT_NE(std::string::npos, err.str().find("could not be written")) << err.str();
+    }
+}
+
+// Bus locks of the test's own names, held by another thread as another program would.
+std::string TestLockName(const char* what)
+{
+    return std::string("Local\\VantoroSensorsTestLock-") + what + "-" + std::to_string(GetCurrentProcessId());
+}
+
+// A bus that stays taken for the tool's whole wait: that reading is one line on standard
+// error, nothing is printed for it, and the run ends with exit code 75. A lock whose
+// holder ended holding it is taken, and the reading is made as ever.
+TEST_F(SensorsTool, AReadingWhoseBusStaysTakenIsReportedNotPrinted)
+{
+    PinTypicalBoard();
+    const std::string isaName = TestLockName("isa"), smbusName = TestLockName("smbus");
+    const SharedBusLocks locks(isaName.c_str(), smbusName.c_str());
+    const struct {
+        const std::string& held;
+        const char* bus;
+        std::vector<PortEvent> made;  // the accesses made before the reading was given up
+    } cases[] = {
+        {smbusName, "SMBus", {}},
+        {isaName, "sensor chip", expect::SmbRead(0x12, 0x13)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bus);
+        bus.Clear();
+        BusLockHolder other(c.held.c_str(), BusLockHolder::Hold);
+        StringOutput out, err;
+        EXPECT_EQ(kExitReadingNotTaken, TakeReadings(Options(1), ports, pacing, out, err, &locks));
+        EXPECT_EQ("", out.str());
+        EXPECT_EQ("VantoroSensors: reading at 2026-12-15T07:57:45.250Z not taken: another program held the "
+                + std::string(c.bus) + " for 2000 ms\n",
+            err.str());
+        EXPECT_TRUE(SameEvents(c.made, bus.Events()));
+    }
+
+    bus.Clear();
+    BusLockHolder abandonedIsa(isaName.c_str(), BusLockHolder::Abandon);
+    BusLockHolder abandonedSmbus(smbusName.c_str(), BusLockHolder::Abandon);
+    StringOutput out, err;
+    EXPECT_EQ(kExitDone, TakeReadings(Options(1), ports, pacing, out, err, &locks));
+    EXPECT_EQ(1u, Lines(out.str()));
+    EXPECT_EQ("", err.str());
+    EXPECT_TRUE(SameEvents(TypicalReading(), bus.Events())) << "the locks change no access";
 }
 
 // The console handler, called as the system calls it on Ctrl+C.
@@ -318,44 +423,78 @@ TEST(ConsolePacingTest, CtrlCAndCtrlBreakRequestTheStopAndCutThePauseShort)
     }
 }
 
-// A console control handler called on a thread of its own, as the system calls it.
-struct HandlerCall {
-    DWORD event;
-    std::atomic<BOOL> result {-1};  // -1 until the handler returns
-};
-
-DWORD WINAPI CallHandler(void* parameter)
+// The system's own dispatch of a console event: the routine it starts on a new thread for
+// each event, with the event as its argument. It holds the system's handler lock while it
+// calls the handlers, last installed first.
+typedef DWORD(WINAPI* CtrlRoutineFn)(void* event);
+CtrlRoutineFn SystemCtrlRoutine()
 {
-    auto* call = static_cast<HandlerCall*>(parameter);
-    call->result = ConsolePacing::OnConsoleControl(call->event);
+    HMODULE kernelbase = GetModuleHandleA("kernelbase.dll");
+    return kernelbase
+        ? reinterpret_cast<CtrlRoutineFn>(reinterpret_cast<void*>(GetProcAddress(kernelbase, "CtrlRoutine")))
+        : nullptr;
+}
+
+// Installed before the tool's handler, so called after it: the events the tool's handler
+// passes on stop here instead of at the default handling, which would end the test.
+std::atomic<LONG> g_passedOn {-1};
+BOOL WINAPI PassedOn(DWORD event)
+{
+    g_passedOn = static_cast<LONG>(event);
+    return TRUE;
+}
+
+DWORD WINAPI DestroyPacing(void* parameter)
+{
+    delete static_cast<ConsolePacing*>(parameter);
     return 0;
 }
 
-// Closing the console, logging off, shutting down: the system calls the handler on a
-// thread of its own and ends the process when it returns. The run is stopped, and the
-// handler returns only once the run is over; with no run under way it returns at once.
-TEST(ConsolePacingTest, ClosingTheConsoleStopsTheRunAndHoldsTheEndUntilTheRunIsOver)
+// Closing the console, logging off, shutting down, as the system dispatches them: the run
+// is stopped, the handler holds the process until the run is over, and the run's end
+// neither waits for the handler nor is waited for by it, though the system's handler lock
+// is held throughout the handler's call.
+TEST(ConsolePacingTest, ClosingTheConsoleThroughTheSystemStopsTheRunAndLetsItEnd)
 {
+    const CtrlRoutineFn ctrlRoutine = SystemCtrlRoutine();
+    if (ctrlRoutine == nullptr)
+        GTEST_SKIP() << "kernelbase exports no CtrlRoutine here";
+    ASSERT_TRUE(SetConsoleCtrlHandler(PassedOn, TRUE));
     for (DWORD event : {DWORD(CTRL_CLOSE_EVENT), DWORD(CTRL_LOGOFF_EVENT), DWORD(CTRL_SHUTDOWN_EVENT)}) {
         SCOPED_TRACE(testing::Message() << "console event " << event);
-        auto console = std::make_unique<ConsolePacing>();
-        HandlerCall call {event};
-        HANDLE handler = CreateThread(nullptr, 0, CallHandler, &call, 0, nullptr);
-        ASSERT_NE(nullptr, handler);
+        g_passedOn = -1;
+        auto* console = new ConsolePacing;
+        HANDLE dispatch = CreateThread(nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(ctrlRoutine),
+            reinterpret_cast<void*>(event), 0, nullptr);
+        ASSERT_NE(nullptr, dispatch);
 
-        ASSERT_TRUE(console->Pause(60000)) << "no stop requested 60 s after the handler was called";
+        ASSERT_TRUE(console->Pause(60000)) << "no stop requested 60 s after the event was dispatched";
         EXPECT_TRUE(console->StopRequested());
-        EXPECT_EQ(DWORD(WAIT_TIMEOUT), WaitForSingleObject(handler, 0))
-            << "the handler returned (" << call.result.load() << ") while the run was under way";
+        EXPECT_EQ(DWORD(WAIT_TIMEOUT), WaitForSingleObject(dispatch, 0))
+            << "the handler returned while the run was under way";
 
-        console.reset();  // the loop has ended: the run is over
-        const DWORD waited = WaitForSingleObject(handler, 60000);
-        CloseHandle(handler);
-        ASSERT_EQ(DWORD(WAIT_OBJECT_0), waited) << "the handler still waits 60 s after the run ended";
-        EXPECT_EQ(FALSE, call.result.load()) << "default handling: the system ends the process";
-
-        EXPECT_EQ(FALSE, ConsolePacing::OnConsoleControl(event)) << "no run under way: at once";
+        // The loop has ended: the run's clean-up, on a thread of its own so that a hang
+        // shows as a failure rather than as a test that never ends.
+        HANDLE cleanUp = CreateThread(nullptr, 0, DestroyPacing, console, 0, nullptr);
+        ASSERT_NE(nullptr, cleanUp);
+        const DWORD cleaned = WaitForSingleObject(cleanUp, 30000);
+        const DWORD dispatched = WaitForSingleObject(dispatch, cleaned == WAIT_OBJECT_0 ? 30000 : 0);
+        if (cleaned != WAIT_OBJECT_0 || dispatched != WAIT_OBJECT_0) {
+            // Both threads are stuck on each other and the system's lock: nothing in this
+            // process can install or remove a handler any more, nor end normally.
+            std::fprintf(stderr, "DEADLOCK: 30 s after the run ended, the clean-up %s and the handler %s\n",
+                cleaned == WAIT_OBJECT_0 ? "is done" : "still waits",
+                dispatched == WAIT_OBJECT_0 ? "returned" : "still waits");
+            std::fflush(stderr);
+            TerminateProcess(GetCurrentProcess(), 3);
+        }
+        CloseHandle(cleanUp);
+        CloseHandle(dispatch);
+        EXPECT_EQ(static_cast<LONG>(event), g_passedOn.load()) << "the event was not passed on to the default handling";
     }
+    SetConsoleCtrlHandler(PassedOn, FALSE);
+
+    EXPECT_EQ(FALSE, ConsolePacing::OnConsoleControl(CTRL_CLOSE_EVENT)) << "no run under way: at once";
 }
 
 }  // namespace

@@ -105,6 +105,12 @@ check("no_driver", len(err_lines) == 1 and "port access refused" in stderr, "one
 check("no_driver", re.search(r"only in [A-Z]:\\.*sensors$", stderr.strip()), "the program's folder named",
       stderr)
 
+# The reader closed the pipe after two lines: the run stopped at once, exit code 74.
+rc, stdout, stderr = run("closed_pipe")
+check("closed_pipe", rc == 74, "exit code 74 (124 is the timeout's)", (rc, stderr))
+check("closed_pipe", len(stdout.splitlines()) == 2, "the header and one row", stdout)
+check("closed_pipe", "could not be written" in stderr, "the stop said on standard error", stderr)
+
 # Ctrl+C during an endless run: the reading under way is finished, exit code 0.
 rc, stdout, stderr = run("ctrl_c")
 check("ctrl_c", rc == 0, "exit code 0", (rc, stderr))

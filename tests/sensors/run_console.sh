@@ -36,6 +36,15 @@ run bad_arguments --count 0
 # The tool's own folder holds no port-driver library: the grant is refused.
 run no_driver --count 1 --format json
 
+# A reader that stops after two lines (`| head -2`): the next write fails on the closed
+# pipe and the endless run ends at once with exit code 74. The reader here is head, not
+# Wine, so the pipe is safe; a timeout stands in for a run that would go on.
+set +e
+timeout 60 "$loader" "$exe" --simulated --format csv --interval 100 2>"$out/closed_pipe.err" </dev/null \
+  | head -2 >"$out/closed_pipe.out"
+echo "${PIPESTATUS[0]}" >"$out/closed_pipe.rc"
+set -e
+
 # Ctrl+C: Wine turns SIGINT into the console's Ctrl+C event. The run goes on until then;
 # the signal comes once two readings are out, so the handler is surely in place.
 "$loader" "$exe" --simulated --format json --interval 100 >"$out/ctrl_c.out" 2>"$out/ctrl_c.err" </dev/null &

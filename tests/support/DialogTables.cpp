@@ -14,7 +14,8 @@ const DWORD kGroup = 0x50008007;   // WS_CHILD | WS_VISIBLE | BS_FLAT | BS_GROUP
 }  // namespace
 
 // WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME |
-// DS_SETFONT; WS_EX_APPWINDOW | WS_EX_CLIENTEDGE; menu 129; 10-point 宋体, DEFAULT_CHARSET.
+// DS_SETFONT; WS_EX_APPWINDOW | WS_EX_CLIENTEDGE; menu 129; 10-point 宋体 of normal weight
+// (400), DEFAULT_CHARSET.
 const DialogHeader kMainDialogHeader = {
     true,
     0x90CA00C0,
@@ -28,7 +29,7 @@ const DialogHeader kMainDialogHeader = {
     "Quorvane主板Fenwyle(ZR-410/ZR-420)",
     "宋体",
     10,
-    0,
+    400,
     0,
     1,
 };

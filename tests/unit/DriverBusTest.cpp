@@ -74,6 +74,7 @@ TEST(DriverBus, TakesOnlyFullPathsAsItsFolder)
 {
     const std::pair<const wchar_t*, bool> cases[] = {
         {L"C:\\Program Files\\Vantoro", true},
+        {L"E:\\", true},
         {L"z:/vantoro", true},
         {L"\\\\server\\share\\Vantoro", true},
         {L"\\\\?\\C:\\Vantoro", true},
@@ -90,6 +91,25 @@ TEST(DriverBus, TakesOnlyFullPathsAsItsFolder)
     CurrentDirectory cwd(DriverBus::ExecutableFolder());
     DriverBus relative(L"fakewinio\\full");
     EXPECT_FALSE(relative.Grant()) << "a relative folder resolved against the current directory";
+}
+
+// The folder of a program's path: a drive's root keeps its backslash, since "E:" alone
+// names the current directory of drive E.
+TEST(DriverBus, TakesTheFolderOfAProgramPath)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"C:\\Program Files\\Vantoro\\Vantoro.exe", L"C:\\Program Files\\Vantoro"},
+        {L"E:\\Vantoro.exe", L"E:\\"},
+        {L"e:/Vantoro.exe", L"e:/"},
+        {L"\\\\?\\E:\\Vantoro.exe", L"\\\\?\\E:\\"},
+        {L"\\\\?\\E:\\Tools\\Vantoro.exe", L"\\\\?\\E:\\Tools"},
+        {L"\\\\server\\share\\Vantoro.exe", L"\\\\server\\share"},
+        {L"Vantoro.exe", L""},
+    };
+    for (auto [path, folder] : cases) {
+        EXPECT_EQ(Utf8(folder), Utf8(DriverBus::FolderOf(path))) << Utf8(path);
+        EXPECT_EQ(*folder != L'\0', DriverBus::IsFullPath(DriverBus::FolderOf(path))) << Utf8(path);
+    }
 }
 
 TEST(DriverBus, RefusesWhenInitialisationFailsAndTestsOnlyTheLowByte)
