@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/WinApp.h"
+#include "framework/Module.h"
 
 CString::CString(const char* text) : m_text(text ? text : "") { }
 

@@ -125,3 +125,19 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
         AfxSetWindowText(control, value);
     }
 }
+
+// CWnd's side of the exchange: it runs the window's DoDataExchange in one direction.
+BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
+{
+    if (!m_hWnd)
+        return TRUE;  // nothing to exchange with yet
+    CDataExchange dx(this, bSaveAndValidate);
+    try {
+        DoDataExchange(&dx);
+    } catch (const fw::DataExchangeFailure&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CWnd::DoDataExchange(CDataExchange*) { }

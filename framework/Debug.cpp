@@ -2,7 +2,7 @@
 #include "framework/Debug.h"
 #include "framework/Hook.h"
 
-#include "framework/WinApp.h"
+#include "framework/Module.h"
 
 namespace {
 
@@ -10,9 +10,9 @@ void DefaultAssertReport(const char* module, int line)
 {
     CString text = AfxFormatAssertMessage(module, line);
     ::OutputDebugStringA((text + "\n").GetString());
-    CWinApp* app = AfxGetApp();
+    const char* appName = AfxGetAppName();
     ::MessageBoxA(
-        nullptr, text, app ? app->m_pszAppName : "Assertion", MB_OK | MB_ICONHAND | MB_TASKMODAL | MB_SETFOREGROUND);
+        nullptr, text, appName ? appName : "Assertion", MB_OK | MB_ICONHAND | MB_TASKMODAL | MB_SETFOREGROUND);
 }
 
 fw::Hook<AfxAssertHook> g_assertHook(DefaultAssertReport);

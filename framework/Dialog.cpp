@@ -1,12 +1,24 @@
 // CDialog: creation from the template, the modal loop, initialisation and centring.
 #include "framework/Dialog.h"
 
-#include "framework/FrameworkState.h"
+#include "framework/Gdi.h"
+#include "framework/Menu.h"
+#include "framework/Module.h"
 #include "framework/WinApp.h"
-
-using fw::detail::State;
+#include "framework/WndThunk.h"
 
 namespace {
+
+CDialog* g_creatingDialog = nullptr;  // DoModal's dialog until its window is attached
+int g_modalDepth = 0;                 // modal loops of ours running, nested
+
+// Deletes every temporary wrapper of windows, menus and device contexts.
+void DeleteTemporaryObjects()
+{
+    CWnd::DeleteTempMap();
+    CMenu::DeleteTempMap();
+    CDC::DeleteTempMap();
+}
 
 // Where the template puts the dialog and how: style and position, for the classic and
 // the extended template.
@@ -45,10 +57,9 @@ namespace fw::detail {
 // WindowProcThunk, so this procedure only answers "not handled".
 INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    FrameworkState& state = State();
-    CDialog* creating = state.creatingDialog;
+    CDialog* creating = g_creatingDialog;
     if (creating && !CWnd::FromHandlePermanent(hwnd)) {
-        state.creatingDialog = nullptr;
+        g_creatingDialog = nullptr;
         if (creating->SubclassWindow(hwnd) && message == WM_INITDIALOG) {
             // This WM_INITDIALOG went past the window procedure we just installed.
             return static_cast<INT_PTR>(DeliverMessage(creating, hwnd, message, wParam, lParam));
@@ -110,11 +121,11 @@ INT_PTR CDialog::DoModal()
     if (disabledOwner)
         ::EnableWindow(owner, FALSE);
 
-    State().creatingDialog = this;
+    g_creatingDialog = this;
     HWND hwnd
         = ::CreateDialogIndirectParamA(instance, static_cast<LPCDLGTEMPLATEA>(tmpl), owner, fw::detail::DialogProc, 0);
-    if (State().creatingDialog == this)
-        State().creatingDialog = nullptr;
+    if (g_creatingDialog == this)
+        g_creatingDialog = nullptr;
 
     if (hwnd && m_hWnd == hwnd) {
         if (!m_bEndModal && !(GetStyle() & WS_VISIBLE))
@@ -139,12 +150,11 @@ INT_PTR CDialog::DoModal()
 
 void CDialog::RunModalLoop()
 {
-    fw::detail::FrameworkState& state = State();
-    ++state.modalDepth;
+    ++g_modalDepth;
     MSG msg {};
     while (!m_bEndModal && m_hWnd) {
-        if (state.modalDepth == 1 && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            fw::detail::DeleteTemporaryObjects();
+        if (g_modalDepth == 1 && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            DeleteTemporaryObjects();
         }
         const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
         if (got == -1)
@@ -160,7 +170,7 @@ void CDialog::RunModalLoop()
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }
-    --state.modalDepth;
+    --g_modalDepth;
 }
 
 void CDialog::EndDialog(int nResult)

@@ -3,7 +3,8 @@
 // and dialogs with a modal loop of our own (Wnd.h, Dialog.h), message maps (MessageMap.h,
 // CmdTarget.h), data exchange (DataExchange.h), menus, popup tracking and menu-update
 // contexts (Menu.h, CmdUI.h), GDI wrappers (Gdi.h), text (CString.h), the message box
-// (MessageBox.h), debug checks (Debug.h) and the notification-area seam (ShellNotify.h).
+// (MessageBox.h), debug checks (Debug.h), the notification-area seam (ShellNotify.h) and
+// the program's module (Module.h). The layers of these files are listed in CMakeLists.txt.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +19,7 @@
 #include "framework/Gdi.h"
 #include "framework/Menu.h"
 #include "framework/MessageBox.h"
+#include "framework/Module.h"
 #include "framework/MessageMap.h"
 #include "framework/ShellNotify.h"
 #include "framework/WinApp.h"

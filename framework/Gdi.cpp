@@ -1,10 +1,18 @@
-// GDI wrappers.
+// GDI wrappers and the device contexts' handle map.
 #include "framework/Gdi.h"
 
-#include "framework/FrameworkState.h"
+#include "framework/HandleMap.h"
 #include "framework/Wnd.h"
 
 namespace {
+
+using DeviceContextMap = fw::detail::HandleMap<HDC, CDC, &CDC::m_hDC>;
+
+DeviceContextMap& DeviceContexts()
+{
+    static DeviceContextMap map;
+    return map;
+}
 
 // A wrapper takes a handle only while it holds none, and gives it up on Detach.
 template <class Handle> BOOL AttachHandle(Handle& held, Handle handle)
@@ -24,7 +32,9 @@ template <class Handle> Handle DetachHandle(Handle& held)
 
 }  // namespace
 
-CDC* CDC::FromHandle(HDC hDC) { return fw::detail::State().deviceContexts.FromHandle(hDC); }
+CDC* CDC::FromHandle(HDC hDC) { return DeviceContexts().FromHandle(hDC); }
+
+void CDC::DeleteTempMap() { DeviceContexts().DeleteTemporaries(); }
 
 BOOL CDC::Attach(HDC hDC) { return AttachHandle(m_hDC, hDC); }
 

@@ -18,6 +18,8 @@ public:
 
     // A temporary wrapper for a device context (nullptr for NULL).
     static CDC* FromHandle(HDC hDC);
+    // Deletes every temporary wrapper (see CWnd::DeleteTempMap).
+    static void DeleteTempMap();
     HDC GetSafeHdc() const { return m_hDC; }
     operator HDC() const { return m_hDC; }
     BOOL Attach(HDC hDC);

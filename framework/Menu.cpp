@@ -1,34 +1,48 @@
-// CMenu: menu operations and popup tracking.
+// CMenu: the menus' handle map, menu operations and popup tracking.
 #include "framework/Menu.h"
 
 #include <vector>
 
-#include "framework/FrameworkState.h"
-#include "framework/WinApp.h"
+#include "framework/HandleMap.h"
+#include "framework/Module.h"
 #include "framework/Wnd.h"
 
-using fw::detail::State;
+namespace {
+
+using MenuMap = fw::detail::HandleMap<HMENU, CMenu, &CMenu::m_hMenu>;
+
+MenuMap& Menus()
+{
+    static MenuMap map;
+    return map;
+}
+
+HMENU g_trackingMenu = nullptr;  // the popup inside TrackPopupMenu
+
+}  // namespace
 
 CMenu::CMenu() = default;
 
 CMenu::~CMenu() { DestroyMenu(); }
 
-CMenu* CMenu::FromHandle(HMENU hMenu) { return State().menus.FromHandle(hMenu); }
+CMenu* CMenu::FromHandle(HMENU hMenu) { return Menus().FromHandle(hMenu); }
+
+void CMenu::DeleteTempMap() { Menus().DeleteTemporaries(); }
 
 BOOL CMenu::Attach(HMENU hMenu)
 {
     if (m_hMenu || !hMenu)
         return FALSE;
     m_hMenu = hMenu;
-    State().menus.SetPermanent(hMenu, this);
+    Menus().SetPermanent(hMenu, this);
     return TRUE;
 }
 
 HMENU CMenu::Detach()
 {
     HMENU hMenu = m_hMenu;
-    if (hMenu && State().menus.LookupPermanent(hMenu) == this)
-        State().menus.RemovePermanent(hMenu);
+    if (hMenu && Menus().LookupPermanent(hMenu) == this)
+        Menus().RemovePermanent(hMenu);
     m_hMenu = nullptr;
     return hMenu;
 }
@@ -86,14 +100,13 @@ UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck) { return ::CheckMenuIt
 
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect)
 {
-    fw::detail::FrameworkState& state = State();
-    const HMENU outer = state.trackingMenu;
-    state.trackingMenu = m_hMenu;
+    const HMENU outer = g_trackingMenu;
+    g_trackingMenu = m_hMenu;
     const BOOL result = ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, pWnd ? pWnd->m_hWnd : nullptr, lpRect);
-    state.trackingMenu = outer;
+    g_trackingMenu = outer;
     return result;
 }
 
-CMenu* CMenu::GetTrackingMenu() { return FromHandle(State().trackingMenu); }
+CMenu* CMenu::GetTrackingMenu() { return FromHandle(g_trackingMenu); }
 
-HMENU AfxGetTrackingMenu() { return State().trackingMenu; }
+HMENU AfxGetTrackingMenu() { return g_trackingMenu; }

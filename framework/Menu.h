@@ -23,6 +23,8 @@ public:
     virtual ~CMenu();  // destroys the menu it still owns
 
     static CMenu* FromHandle(HMENU hMenu);
+    // Deletes every temporary wrapper (see CWnd::DeleteTempMap).
+    static void DeleteTempMap();
     HMENU GetSafeHmenu() const { return m_hMenu; }
     operator HMENU() const { return m_hMenu; }
     BOOL Attach(HMENU hMenu);

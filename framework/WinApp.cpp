@@ -79,12 +79,16 @@ CWinApp::CWinApp() : m_hInstance(::GetModuleHandleA(nullptr))
     CString name = AfxModuleAppName();
     lstrcpynA(m_appName, name, MAX_PATH);
     m_pszAppName = m_appName;
+    if (g_app == this)
+        fw::detail::SetAppIdentity({&m_hInstance, &m_pszAppName});
 }
 
 CWinApp::~CWinApp()
 {
-    if (g_app == this)
+    if (g_app == this) {
         g_app = nullptr;
+        fw::detail::SetAppIdentity({});
+    }
 }
 
 const fw::MessageMap* CWinApp::GetThisMessageMap()
@@ -131,10 +135,6 @@ void CWinApp::OnHelp() { g_helpHook(this); }
 AfxHelpHook AfxSetHelpHook(AfxHelpHook hook) { return g_helpHook.Set(hook); }
 
 CWinApp* AfxGetApp() { return g_app; }
-
-HINSTANCE AfxGetInstanceHandle() { return g_app ? g_app->m_hInstance : ::GetModuleHandleA(nullptr); }
-
-HINSTANCE AfxGetResourceHandle() { return ::GetModuleHandleA(nullptr); }
 
 void AfxEnableControlContainer() { }
 

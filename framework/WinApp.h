@@ -14,6 +14,7 @@
 
 #include "framework/CmdTarget.h"
 #include "framework/CString.h"
+#include "framework/Module.h"
 
 class CWnd;
 
@@ -52,8 +53,6 @@ private:
 };
 
 CWinApp* AfxGetApp();
-HINSTANCE AfxGetInstanceHandle();
-HINSTANCE AfxGetResourceHandle();  // the program's own module: its resources
 
 // Hosting of ActiveX controls in dialogs. No dialog of ours hosts one: nothing to do.
 void AfxEnableControlContainer();

@@ -6,6 +6,11 @@
 //
 // The base handlers below (OnTimer, OnClose, ...) give the message being handled its
 // default processing, so a derived handler can end with a call to its base.
+//
+// The class is written in one file per job: the window procedure of every window
+// (WndThunk.cpp), attaching objects to windows (WndSubclass.cpp), the thin window
+// operations (WndOperations.cpp), centring (WndCentre.cpp) and message dispatch
+// (WndDispatch.cpp); UpdateData lives with the data exchange (DataExchange.cpp).
 #pragma once
 
 #include <windows.h>
@@ -33,6 +38,9 @@ public:
     // The object for a window: the attached one, else a temporary wrapper (nullptr for NULL).
     static CWnd* FromHandle(HWND hWnd);
     static CWnd* FromHandlePermanent(HWND hWnd);
+    // Deletes every temporary wrapper. Safe only while no handler runs (the outermost modal
+    // loop calls it when its queue is empty).
+    static void DeleteTempMap();
     HWND GetSafeHwnd() const { return m_hWnd; }
     operator HWND() const { return m_hWnd; }
 

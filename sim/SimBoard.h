@@ -29,7 +29,7 @@ public:
     static constexpr std::uint16_t kSensorIndexPort = hwm::kIndexPort;
     static constexpr std::uint16_t kSensorDataPort = hwm::kIndexPort + hwm::kDataPortOffset;
     static constexpr std::uint16_t kSmbusBase = smb::kHostBase;
-    static constexpr std::uint16_t kSmbusPorts = SimSmbusHost::kRegisterCount;
+    static constexpr std::uint16_t kSmbusPorts = smb::kRegisterBlockSize;
 
 private:
     SimClock& m_clock;

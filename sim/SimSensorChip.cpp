@@ -15,8 +15,6 @@ constexpr int kSysFanRpm = 2100, kSysFanJitterRpm = 40;
 constexpr int kNotPinned = -1;
 
 std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
-
-bool Is(const hwm::Register& r, int bank, std::uint8_t reg) { return r.bank == bank && r.index == reg; }
 }  // namespace
 
 SimSensorChip::SimSensorChip(SimClock& clock, const SimVoltageDevice& device, std::uint32_t seed) :
@@ -35,27 +33,41 @@ double SimSensorChip::Drift(double periodMs, double phase) const
 
 void SimSensorChip::Pin(int bank, std::uint8_t reg, std::uint8_t value) { m_pinned[bank & 1][reg] = value; }
 
+struct SimSensorChip::LiveChannel {
+    hwm::Register reg;
+    int (*value)(SimSensorChip& chip);  // the register's value now, before it is held to a byte
+};
+
+// The live registers, one row each, as a hardware-monitor driver lists its channels. Each
+// byte comes from the program's own conversions, run backwards. A row draws random jitter
+// only when its register is read, so a seed and a clock give the same readings.
+const SimSensorChip::LiveChannel SimSensorChip::kLiveChannels[] = {
+    {hwm::kCpuTemp,
+        [](SimSensorChip& chip) {
+            return hwm::TemperatureByte(kCpuTempC + kCpuTempSwingC * chip.Drift(kCpuTempPeriodMs, chip.m_phase));
+        }},
+    {hwm::kSysTemp,
+        [](SimSensorChip& chip) {
+            return hwm::TemperatureByte(kSysTempC + kSysTempSwingC * chip.Drift(kSysTempPeriodMs, chip.m_phase + 1.0));
+        }},
+    {hwm::kCpuVoltage, [](SimSensorChip& chip) { return hwm::CpuVoltsCount(chip.m_device.CpuMillivolts() / 1000.0); }},
+    {hwm::kMemVoltage, [](SimSensorChip& chip) { return hwm::MemVoltsCount(chip.m_device.MemMillivolts() / 1000.0); }},
+    {hwm::kRail12Voltage,
+        [](SimSensorChip& chip) { return hwm::Rail12VoltsCount(kRailMillivolts / 1000.0) + chip.Jitter(1); }},
+    {hwm::kSysFanCount,
+        [](SimSensorChip& chip) { return hwm::FanCount(kSysFanRpm + chip.Jitter(kSysFanJitterRpm), kSysFanDivisor); }},
+    {hwm::kCpuFanCount,
+        [](SimSensorChip& chip) { return hwm::FanCount(kCpuFanRpm + chip.Jitter(kCpuFanJitterRpm), kCpuFanDivisor); }},
+    {hwm::kFanDivisor, [](SimSensorChip&) { return int {kFanDivisorBits}; }},
+    {hwm::kFanDivisorExtra, [](SimSensorChip&) { return int {kFanDivisorExtra}; }},
+};
+
 std::uint8_t SimSensorChip::LiveRegister(int bank, std::uint8_t reg)
 {
-    // Each register's byte comes from the program's own conversions, run backwards.
-    if (Is(hwm::kCpuTemp, bank, reg))
-        return Byte(hwm::TemperatureByte(kCpuTempC + kCpuTempSwingC * Drift(kCpuTempPeriodMs, m_phase)));
-    if (Is(hwm::kSysTemp, bank, reg))
-        return Byte(hwm::TemperatureByte(kSysTempC + kSysTempSwingC * Drift(kSysTempPeriodMs, m_phase + 1.0)));
-    if (Is(hwm::kCpuVoltage, bank, reg))
-        return Byte(hwm::CpuVoltsCount(m_device.CpuMillivolts() / 1000.0));
-    if (Is(hwm::kMemVoltage, bank, reg))
-        return Byte(hwm::MemVoltsCount(m_device.MemMillivolts() / 1000.0));
-    if (Is(hwm::kRail12Voltage, bank, reg))
-        return Byte(hwm::Rail12VoltsCount(kRailMillivolts / 1000.0) + Jitter(1));
-    if (Is(hwm::kSysFanCount, bank, reg))
-        return Byte(hwm::FanCount(kSysFanRpm + Jitter(kSysFanJitterRpm), kSysFanDivisor));
-    if (Is(hwm::kCpuFanCount, bank, reg))
-        return Byte(hwm::FanCount(kCpuFanRpm + Jitter(kCpuFanJitterRpm), kCpuFanDivisor));
-    if (Is(hwm::kFanDivisor, bank, reg))
-        return kFanDivisorBits;
-    if (Is(hwm::kFanDivisorExtra, bank, reg))
-        return kFanDivisorExtra;
+    for (const LiveChannel& channel : kLiveChannels) {
+        if (channel.reg.bank == bank && channel.reg.index == reg)
+            return Byte(channel.value(*this));
+    }
     return 0x00;
 }
 

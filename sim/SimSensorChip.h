@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include "hw/SensorConversions.h"
+#include "hw/SensorRegisters.h"
 
 class SimClock;
 class SimVoltageDevice;
@@ -31,7 +32,11 @@ public:
     static constexpr std::uint8_t kFanDivisorExtra = 0x00;
 
 private:
-    // Register bytes as the live model gives them now.
+    // A register the live model answers, and how its byte is made now.
+    struct LiveChannel;
+    static const LiveChannel kLiveChannels[];
+
+    // Register bytes as the live model gives them now; 0x00 for registers it does not model.
     std::uint8_t LiveRegister(int bank, std::uint8_t reg);
     int Jitter(int spread);
     double Drift(double periodMs, double phase) const;
@@ -41,6 +46,7 @@ private:
     std::mt19937 m_random;
     double m_phase;
     std::uint8_t m_index = 0;
-    std::uint8_t m_bankSelect = 0x80;  // power-on: bank 0, high byte access
+    std::uint8_t m_bankSelect
+        = static_cast<std::uint8_t>(hwm::kBankSelectFlag | hwm::kBank0);  // power-on: bank 0, high byte access
     int m_pinned[2][256];
 };

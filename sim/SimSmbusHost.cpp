@@ -3,13 +3,6 @@
 #include "sim/SimVoltageDevice.h"
 #include "hw/SmbusRegisters.h"
 
-namespace {
-constexpr int kStatusOffset = 1;
-constexpr std::uint8_t kStatusBusy = 0x01;
-constexpr std::uint8_t kStatusDone = 0x02;
-constexpr std::uint8_t kStatusNoAck = 0x04;
-}  // namespace
-
 SimSmbusHost::SimSmbusHost(SimClock& clock, SimVoltageDevice& device) : m_clock(clock), m_device(device) { }
 
 void SimSmbusHost::Service()
@@ -28,7 +21,7 @@ void SimSmbusHost::Service()
             m_regs[smb::kDataOffset] = static_cast<std::uint8_t>(t.data);
         }
     }
-    m_regs[kStatusOffset] = t.answered ? kStatusDone : kStatusNoAck;
+    m_regs[smb::kStatusOffset] = static_cast<std::uint8_t>(t.answered ? smb::kStatusDone : smb::kStatusNoAck);
     // The log keeps the most recent transactions only, so that a board left running for
     // days does not grow without end.
     if (m_log.size() >= kLogLimit)
@@ -39,19 +32,19 @@ void SimSmbusHost::Service()
 std::uint8_t SimSmbusHost::Read(int offset)
 {
     Service();
-    return offset < kRegisterCount ? m_regs[offset] : 0xFF;
+    return offset < smb::kRegisterBlockSize ? m_regs[offset] : 0xFF;
 }
 
 void SimSmbusHost::Write(int offset, std::uint8_t value)
 {
     Service();
-    if (offset >= kRegisterCount)
+    if (offset >= smb::kRegisterBlockSize)
         return;
     if (offset == smb::kProtocolOffset) {
         if (m_pending)
             return;  // busy: a start during a transaction is ignored
         m_regs[offset] = value;
-        m_regs[kStatusOffset] = kStatusBusy;
+        m_regs[smb::kStatusOffset] = smb::kStatusBusy;
         m_pending = true;
         m_completesAt = m_clock.NowMs() + kTransactionMs;
         return;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+#include "hw/SmbusRegisters.h"
 
 class SimClock;
 class SimVoltageDevice;
@@ -30,14 +31,13 @@ public:
     const std::vector<SmbusTransaction>& Log() const { return m_log; }
     void ClearLog() { m_log.clear(); }
 
-    static constexpr unsigned kTransactionMs = 3;  // well inside the program's 50 ms wait
-    static constexpr int kRegisterCount = 16;
+    static constexpr unsigned kTransactionMs = 3;    // well inside the program's 50 ms wait
     static constexpr std::size_t kLogLimit = 16384;  // transactions kept in the log
 
 private:
     SimClock& m_clock;
     SimVoltageDevice& m_device;
-    std::uint8_t m_regs[kRegisterCount] = {};
+    std::uint8_t m_regs[smb::kRegisterBlockSize] = {};
     bool m_pending = false;
     std::uint64_t m_completesAt = 0;
     std::vector<SmbusTransaction> m_log;

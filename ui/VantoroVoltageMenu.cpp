@@ -58,7 +58,7 @@ void CVantoroDlg::OnVoltageChoice(UINT nID)
             break;
         case Setting::Chipset:
             // The chipset choices keep the voltage first, then tell the device.
-            m_fChipsetVolt = vdev::kChipsetVoltByCode[choice.value];
+            m_fChipsetVolt = vdev::ChipsetVolts(choice.value);
             SetChipsetVoltageStep(choice.value);
             break;
         }
