@@ -38,8 +38,8 @@ set(CMAKE_CXX_COMPILER ${TOOL_PREFIX}-g++-${VANTORO_THREADS})
 # The release objects are LTO objects: the archiver indexes them through the cross
 # compiler's own LTO plugin (gcc-ar). Plain ar finds a plugin only where a native GCC put
 # one in /usr/lib/bfd-plugins, which a fresh machine lacks.
-set(CMAKE_AR ${TOOL_PREFIX}-gcc-ar-${VANTORO_THREADS} CACHE FILEPATH "archiver that takes LTO objects")
-set(CMAKE_RANLIB ${TOOL_PREFIX}-gcc-ranlib-${VANTORO_THREADS} CACHE FILEPATH "indexer that takes LTO objects")
+set(CMAKE_AR ${TOOL_PREFIX}-gcc-ar-${VANTORO_THREADS} CACHE FILEPATH "archiver that takes LTO objects" FORCE)
+set(CMAKE_RANLIB ${TOOL_PREFIX}-gcc-ranlib-${VANTORO_THREADS} CACHE FILEPATH "indexer that takes LTO objects" FORCE)
 set(CMAKE_RC_COMPILER ${TOOL_PREFIX}-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/${TOOL_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

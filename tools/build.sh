@@ -13,7 +13,15 @@ if [ "$type" = release ]; then
 else
   dir=$root/build/$arch; cmake_type=Debug
 fi
+# The thread model by build type (cmake/toolchain-mingw.cmake says why). A folder configured
+# with the other model's compiler is configured anew: CMake keeps the compiler it first found.
+threads=posix
+[ "$type" = release ] && threads=win32
+compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$dir"/CMakeFiles/*/CMakeCXXCompiler.cmake 2>/dev/null | head -n 1)
+if [ -n "$compiler" ] && [ "${compiler##*/}" != "$arch-w64-mingw32-g++-$threads" ]; then
+  rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+fi
 # Configured every time: a layer or test folder that appears is picked up at once.
 cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw.cmake" -DVANTORO_ARCH="$arch" \
-      -DCMAKE_BUILD_TYPE="$cmake_type" >/dev/null
+      -DVANTORO_THREADS="$threads" -DCMAKE_BUILD_TYPE="$cmake_type" >/dev/null
 cmake --build "$dir" -j"$(nproc)" "$@"
