@@ -82,7 +82,9 @@ int RunSensors(const SensorsOptions& options, PortBus& bus, const std::string& l
     PortAccess ports(&bus);
     if (!ports.Grant()) {
         err.Write("VantoroSensors: port access refused (the port-driver library is missing, did not load, lacks an "
-                  "export, or refused access); looked for WinIo32.dll, then WinIo.dll, only in "
+                  "export, or refused access; loading its driver needs an administrator: on Windows Vista and later "
+                  "run this from a prompt started with \"Run as administrator\"); looked for WinIo32.dll, then "
+                  "WinIo.dll, only in "
             + libraryFolder + "\n");
         return kExitNoPortAccess;
     }

@@ -311,6 +311,7 @@ TEST_F(SensorsTool, ARefusedGrantIsOneLineNamingTheFolderAndExitCodeTwo)
     EXPECT_EQ("", out.str());
     EXPECT_EQ(1u, Lines(err.str()));
     EXPECT_NE(std::string::npos, err.str().find("port access refused")) << err.str();
+    EXPECT_NE(std::string::npos, err.str().find("\"Run as administrator\"")) << err.str();
     EXPECT_NE(std::string::npos, err.str().find("only in C:\\Tools\\Vantoro\n")) << err.str();
     EXPECT_TRUE(SameEvents({}, refusing.Events()));
 }

@@ -102,6 +102,7 @@ check("no_driver", stdout == "", "nothing on standard output", stdout)
 err_lines = stderr.splitlines()
 check("no_driver", len(err_lines) == 1 and "port access refused" in stderr, "one line: port access refused",
       stderr)
+check("no_driver", '"Run as administrator"' in stderr, "the hint to run it from an elevated prompt", stderr)
 check("no_driver", re.search(r"only in [A-Z]:\\.*sensors$", stderr.strip()), "the program's folder named",
       stderr)
 
