@@ -6,6 +6,7 @@
 #include <functional>
 #include "bench/BenchClock.h"
 #include "hw/PortIo.h"
+#include "platform/TickClock.h"
 #include "sensors/SensorsRun.h"
 #include "sim/SimBoard.h"
 #include "tests/support/RecordingBus.h"
@@ -77,7 +78,7 @@ int main()
     CycleFigures("simulated board", simulated);
     ToolReadingFigures("simulated board", simulated);
 
-    RealClock realClock;
+    TickClock realClock;
     SimBoard board(realClock);
     InstallPortBus(&board);
     InitializeWinIo();

@@ -8,6 +8,7 @@
 #include "framework/Framework.h"
 #include "bench/BenchClock.h"
 #include "hw/PortIo.h"
+#include "platform/TickClock.h"
 #include "sim/SimBoard.h"
 #include "ui/VantoroDlg.h"
 
@@ -84,7 +85,7 @@ int main()
 {
     if (const char* s = std::getenv("BENCH_IDLE_SECONDS"))
         g_idleSeconds = std::atof(s);
-    RealClock clock;
+    TickClock clock;
     SimBoard board(clock);
     InstallPortBus(&board);
 

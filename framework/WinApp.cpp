@@ -2,12 +2,11 @@
 #include "framework/WinApp.h"
 #include "framework/Hook.h"
 
-#include <string>
-#include <vector>
-
 #include "framework/Debug.h"
 #include "framework/FrameworkIds.h"
 #include "framework/Wnd.h"
+#include "platform/CodePageText.h"
+#include "platform/ProgramPath.h"
 
 static const char kThisModule[] = "WinApp";
 
@@ -55,20 +54,7 @@ CString AfxModuleAppName()
 {
     // The module path in wide characters, whatever its length, then in the program's
     // code page: characters that the code page lacks become '?', never separators.
-    std::vector<wchar_t> wide(MAX_PATH);
-    DWORD n = 0;
-    for (;;) {
-        n = ::GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
-        if (n < wide.size() || wide.size() >= 32768)
-            break;
-        wide.resize(wide.size() * 2);
-    }
-    if (n == 0 || n >= wide.size())
-        return CString();
-    const int bytes = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), nullptr, 0, nullptr, nullptr);
-    std::string ansi(static_cast<size_t>(bytes), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), &ansi[0], bytes, nullptr, nullptr);
-    return AfxAppNameFromPath(ansi.c_str());
+    return AfxAppNameFromPath(ToCodePage(RunningProgramPath()).c_str());
 }
 
 CWinApp::CWinApp() : m_hInstance(::GetModuleHandleA(nullptr))

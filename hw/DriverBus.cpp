@@ -1,12 +1,9 @@
 #include "hw/DriverBus.h"
-#include <vector>
+#include "platform/ProgramPath.h"
 
 namespace {
 // Library names in the order they are tried.
 const wchar_t* const kLibraryNames[] = {L"WinIo32.dll", L"WinIo.dll"};
-
-// The longest path the wide file functions take, in characters.
-constexpr DWORD kLongestPath = 32768;
 
 template <typename Fn> Fn Export(HMODULE module, const char* name)
 {
@@ -30,20 +27,7 @@ DriverBus::DriverBus(std::wstring folder) : m_folder(folder.empty() ? Executable
 
 DriverBus::~DriverBus() { Unload(); }
 
-std::wstring DriverBus::ExecutableFolder()
-{
-    std::vector<wchar_t> path(MAX_PATH);
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0)
-            return std::wstring();
-        if (n < path.size())
-            return FolderOf(std::wstring(path.data(), n));
-        if (path.size() >= kLongestPath)
-            return std::wstring();
-        path.resize(path.size() * 2);
-    }
-}
+std::wstring DriverBus::ExecutableFolder() { return FolderOf(RunningProgramPath()); }
 
 std::wstring DriverBus::FolderOf(const std::wstring& path)
 {

@@ -1,10 +1,5 @@
 #include "hw/SensorReader.h"
 
-SensorReader::SensorReader(SensorChip chip, float chipsetVolts) : m_chip(chip)
-{
-    m_readings.chipsetVolts = chipsetVolts;
-}
-
 SensorReadings SensorReader::ReadTemperatures()
 {
     m_chip.SelectBank(hwm::kCpuTemp.bank);

@@ -19,11 +19,11 @@ template <typename Steps> void RunRefreshCycle(SensorChip chip, Steps& steps)
 
 class SensorReader {
 public:
-    // chipsetVolts: the chipset voltage to carry into the snapshot; it comes from the
-    // voltage-control device, not from the chip.
-    explicit SensorReader(SensorChip chip, float chipsetVolts = 0.0f);
+    explicit SensorReader(SensorChip chip) : m_chip(chip) { }
 
-    // The steps of the cycle; each returns the snapshot with its part filled in.
+    // The steps of the cycle; each returns the snapshot with its part filled in. The
+    // chipset voltage is not the chip's: it stays 0 here, for the caller that reads the
+    // voltage-control device to set.
     SensorReadings ReadTemperatures();
     SensorReadings ReadVoltages();
     SensorReadings ReadFanSpeeds();

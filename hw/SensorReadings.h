@@ -1,5 +1,7 @@
 // One snapshot of the board's readings: the eight values the main dialog shows, as
-// numbers, and the texts the dialog shows for them.
+// numbers, and the texts the dialog shows for them. Seven come from the sensor chip
+// (hw/SensorReader.h); the chipset voltage comes from the voltage-control device on the
+// SMBus, and whoever takes the whole reading sets it.
 #pragma once
 #include <string>
 #include "hw/SensorConversions.h"

@@ -13,7 +13,7 @@ HANDLE RunOver()
 }
 }  // namespace
 
-ConsolePacing::ConsolePacing() : m_wake(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_lastTick(GetTickCount())
+ConsolePacing::ConsolePacing() : m_wake(CreateEventA(nullptr, TRUE, FALSE, nullptr))
 {
     ResetEvent(RunOver());
     g_active = this;
@@ -67,15 +67,6 @@ SYSTEMTIME ConsolePacing::UtcNow()
     SYSTEMTIME now;
     GetSystemTime(&now);
     return now;
-}
-
-std::uint64_t ConsolePacing::NowMs()
-{
-    // Tick differences stay right across the 49-day wrap of the 32-bit tick count.
-    const DWORD tick = GetTickCount();
-    m_elapsed += static_cast<DWORD>(tick - m_lastTick);
-    m_lastTick = tick;
-    return m_elapsed;
 }
 
 bool ConsolePacing::Pause(unsigned milliseconds) { return WaitForSingleObject(m_wake, milliseconds) == WAIT_OBJECT_0; }

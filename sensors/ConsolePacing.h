@@ -1,11 +1,12 @@
 // Ctrl+C and Ctrl+Break for the sensors tool: the system calls the handler on a thread of
 // its own; the handler raises a flag and wakes the pause between readings, and the
 // reading loop ends after the reading under way. Closing the console, logging off and
-// shutting down stop the run the same way. Also the real clock of the loop.
+// shutting down stop the run the same way. The loop's clock is the machine's tick clock.
 // One ConsolePacing at a time, for the whole run; it installs the handler for its lifetime.
 #pragma once
 #include <windows.h>
 #include <atomic>
+#include "platform/TickClock.h"
 #include "sensors/SensorsRun.h"
 
 class ConsolePacing : public SensorsPacing {
@@ -16,7 +17,7 @@ public:
     ConsolePacing& operator=(const ConsolePacing&) = delete;
 
     SYSTEMTIME UtcNow() override;
-    std::uint64_t NowMs() override;
+    std::uint64_t NowMs() override { return m_clock.NowMs(); }
     bool Pause(unsigned milliseconds) override;
     bool StopRequested() override { return m_stop.load(); }
 
@@ -32,6 +33,5 @@ private:
 
     std::atomic<bool> m_stop {false};
     HANDLE m_wake;  // set with the stop: ends a pause at once
-    DWORD m_lastTick;
-    std::uint64_t m_elapsed = 0;
+    TickClock m_clock;
 };

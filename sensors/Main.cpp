@@ -1,13 +1,14 @@
 // VantoroSensors: the board's readings on the console, for logs and scripts. Read-only.
-// The entry point chooses the port bus: the WinIo-compatible driver library from this
-// program's own folder, with the machine-wide bus locks it shares with the main dialog
-// and other programs; or with --simulated the simulated board on the real clock, which
-// is this process's own and needs no lock.
+// The entry point builds the one port bus the options choose: the WinIo-compatible
+// driver library from this program's own folder, with the machine-wide bus locks it
+// shares with the main dialog and other programs; or with --simulated the simulated board
+// on the machine's tick clock, which is this process's own and needs no lock.
 #include <windows.h>
-#include <memory>
 #include <string>
 #include <vector>
 #include "hw/DriverBus.h"
+#include "platform/CodePageText.h"
+#include "platform/TickClock.h"
 #include "sensors/ConsolePacing.h"
 #include "sensors/FileOutput.h"
 #include "sensors/SensorsOptions.h"
@@ -15,15 +16,13 @@
 #include "sim/SimBoard.h"
 
 namespace {
-// A folder name for a console line, in the program's code page; characters the code page
-// lacks show as '?'.
-std::string ForConsole(const std::wstring& text)
+// The run on the chosen bus, until its count, Ctrl+C or the console's closing; the exit
+// code. libraryFolder names where the driver library was looked for.
+int Run(const SensorsOptions& options, PortBus& bus, const std::string& libraryFolder, const SharedBusLocks* locks,
+    FileOutput& out, FileOutput& err)
 {
-    const int size
-        = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), &out[0], size, nullptr, nullptr);
-    return out;
+    ConsolePacing console;  // Ctrl+C or closing the console ends the run after the reading under way
+    return RunSensors(options, bus, libraryFolder, console, out, err, locks);
 }
 }  // namespace
 
@@ -40,14 +39,13 @@ int main(int argc, char* argv[])
     if (options.help)
         return out.Write(kSensorsUsage) ? kExitDone : kExitOutputFailed;
 
+    if (options.simulated) {
+        TickClock clock;
+        SimBoard board(clock, GetTickCount());
+        return Run(options, board, std::string(), nullptr, out, err);
+    }
     DriverBus driver;  // WinIo32.dll, else WinIo.dll, from this program's folder only
-    RealClock clock;
-    SimBoard board(clock, GetTickCount());
-    PortBus& bus = options.simulated ? static_cast<PortBus&>(board) : driver;
-    std::unique_ptr<SharedBusLocks> locks;
-    if (!options.simulated)
-        locks.reset(new SharedBusLocks);
-
-    ConsolePacing console;  // Ctrl+C or closing the console ends the run after the reading under way
-    return RunSensors(options, bus, ForConsole(driver.Folder()), console, out, err, locks.get());
+    const SharedBusLocks locks;
+    // The folder for a console line, in the program's code page ('?' for what it lacks).
+    return Run(options, driver, ToCodePage(driver.Folder()), &locks, out, err);
 }

@@ -37,7 +37,9 @@ BoardReading ReadBoard(PortAccess& ports, const SharedBusLocks* locks)
         reading.heldBus = "sensor chip";
         return reading;
     }
-    reading.readings = SensorReader(SensorChip(ports), chipsetVolts).Read();
+    // The chip's seven values and the voltage device's chipset setting make the reading.
+    reading.readings = SensorReader(SensorChip(ports)).Read();
+    reading.readings.chipsetVolts = chipsetVolts;
     reading.taken = true;
     return reading;
 }

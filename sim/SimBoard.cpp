@@ -4,7 +4,7 @@ namespace {
 constexpr std::uint8_t kOpenBus = 0xFF;
 }
 
-SimBoard::SimBoard(SimClock& clock, std::uint32_t seed) :
+SimBoard::SimBoard(MillisecondClock& clock, std::uint32_t seed) :
     m_clock(clock), m_sensor(clock, m_device, seed), m_smbus(clock, m_device)
 {
 }

@@ -13,8 +13,8 @@
 
 class SimBoard : public PortBus {
 public:
-    // Tests pass a virtual clock; the simulated-board program passes the real one.
-    explicit SimBoard(SimClock& clock, std::uint32_t seed = 410420);
+    // Tests pass the virtual clock; the programs pass the machine's tick clock.
+    explicit SimBoard(MillisecondClock& clock, std::uint32_t seed = 410420);
 
     bool Grant() override { return true; }
     std::uint8_t In(std::uint16_t port) override;
@@ -24,7 +24,7 @@ public:
     SimSensorChip& Sensor() { return m_sensor; }
     SimSmbusHost& Smbus() { return m_smbus; }
     SimVoltageDevice& VoltageDevice() { return m_device; }
-    SimClock& Clock() { return m_clock; }
+    MillisecondClock& Clock() { return m_clock; }
 
     static constexpr std::uint16_t kSensorIndexPort = hwm::kIndexPort;
     static constexpr std::uint16_t kSensorDataPort = hwm::kIndexPort + hwm::kDataPortOffset;
@@ -32,7 +32,7 @@ public:
     static constexpr std::uint16_t kSmbusPorts = smb::kRegisterBlockSize;
 
 private:
-    SimClock& m_clock;
+    MillisecondClock& m_clock;
     SimVoltageDevice m_device;
     SimSensorChip m_sensor;
     SimSmbusHost m_smbus;

@@ -1,16 +1,10 @@
-// Time for the simulated board: a virtual clock in tests (waits advance it, nothing
-// sleeps) and the real clock in the simulated-board program.
+// Time for the simulated board: any millisecond clock. Tests give it the virtual clock
+// below (waits advance it, nothing sleeps); the simulated-board program and the console
+// tool give it the machine's (platform/TickClock.h).
 #pragma once
-#include <cstdint>
+#include "platform/TickClock.h"
 
-class SimClock {
-public:
-    virtual ~SimClock() = default;
-    virtual std::uint64_t NowMs() = 0;
-    virtual void Sleep(unsigned milliseconds) = 0;
-};
-
-class VirtualClock : public SimClock {
+class VirtualClock : public MillisecondClock {
 public:
     std::uint64_t NowMs() override { return m_now; }
     void Sleep(unsigned milliseconds) override { m_now += milliseconds; }
@@ -18,15 +12,4 @@ public:
 
 private:
     std::uint64_t m_now = 0;
-};
-
-class RealClock : public SimClock {
-public:
-    RealClock();
-    std::uint64_t NowMs() override;
-    void Sleep(unsigned milliseconds) override;
-
-private:
-    std::uint32_t m_lastTick;
-    std::uint64_t m_elapsed = 0;
 };

@@ -17,7 +17,7 @@ constexpr int kNotPinned = -1;
 std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
 }  // namespace
 
-SimSensorChip::SimSensorChip(SimClock& clock, const SimVoltageDevice& device, std::uint32_t seed) :
+SimSensorChip::SimSensorChip(MillisecondClock& clock, const SimVoltageDevice& device, std::uint32_t seed) :
     m_clock(clock), m_device(device), m_random(seed), m_phase(static_cast<double>(seed % 628) / 100.0)
 {
     std::fill(&m_pinned[0][0], &m_pinned[0][0] + 2 * 256, kNotPinned);

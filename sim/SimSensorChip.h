@@ -7,12 +7,12 @@
 #include "hw/SensorConversions.h"
 #include "hw/SensorRegisters.h"
 
-class SimClock;
+class MillisecondClock;
 class SimVoltageDevice;
 
 class SimSensorChip {
 public:
-    SimSensorChip(SimClock& clock, const SimVoltageDevice& device, std::uint32_t seed);
+    SimSensorChip(MillisecondClock& clock, const SimVoltageDevice& device, std::uint32_t seed);
 
     std::uint8_t ReadIndex() const { return m_index; }
     void WriteIndex(std::uint8_t index) { m_index = index; }
@@ -41,7 +41,7 @@ private:
     int Jitter(int spread);
     double Drift(double periodMs, double phase) const;
 
-    SimClock& m_clock;
+    MillisecondClock& m_clock;
     const SimVoltageDevice& m_device;
     std::mt19937 m_random;
     double m_phase;

@@ -3,7 +3,7 @@
 #include "sim/SimVoltageDevice.h"
 #include "hw/SmbusRegisters.h"
 
-SimSmbusHost::SimSmbusHost(SimClock& clock, SimVoltageDevice& device) : m_clock(clock), m_device(device) { }
+SimSmbusHost::SimSmbusHost(MillisecondClock& clock, SimVoltageDevice& device) : m_clock(clock), m_device(device) { }
 
 void SimSmbusHost::Service()
 {

@@ -8,7 +8,7 @@
 #include <vector>
 #include "hw/SmbusRegisters.h"
 
-class SimClock;
+class MillisecondClock;
 class SimVoltageDevice;
 
 struct SmbusTransaction {
@@ -21,7 +21,7 @@ struct SmbusTransaction {
 
 class SimSmbusHost {
 public:
-    SimSmbusHost(SimClock& clock, SimVoltageDevice& device);
+    SimSmbusHost(MillisecondClock& clock, SimVoltageDevice& device);
 
     std::uint8_t Read(int offset);
     void Write(int offset, std::uint8_t value);
@@ -35,7 +35,7 @@ public:
     static constexpr std::size_t kLogLimit = 16384;  // transactions kept in the log
 
 private:
-    SimClock& m_clock;
+    MillisecondClock& m_clock;
     SimVoltageDevice& m_device;
     std::uint8_t m_regs[smb::kRegisterBlockSize] = {};
     bool m_pending = false;

@@ -43,11 +43,12 @@ void CVantoroDlg::ReadTemperatures()
 
 void CVantoroDlg::ReadVoltages()
 {
-    const SensorReadings r = SensorReader(Chip(m_nHwmBase), m_fChipsetVolt).ReadVoltages();
+    const SensorReadings r = SensorReader(Chip(m_nHwmBase)).ReadVoltages();
     m_strMemVolt = r.MemVoltText().c_str();
     m_strCpuVolt = r.CpuVoltText().c_str();
     m_str12Volt = r.Rail12VoltText().c_str();
-    m_strChipsetVolt = r.ChipsetVoltText().c_str();
+    // The chipset voltage is the setting read from the voltage-control device, not the chip's.
+    m_strChipsetVolt = hwm::VoltText(m_fChipsetVolt).c_str();
     UpdateData(FALSE);
 }
 

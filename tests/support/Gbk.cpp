@@ -1,6 +1,7 @@
 #include "tests/support/Gbk.h"
 
 #include <windows.h>
+#include "platform/CodePageText.h"
 
 namespace {
 
@@ -10,26 +11,14 @@ const UINT kGbk = 936;  // code page of every text in the resource script
 
 std::string ToGbk(const wchar_t* text, int length)
 {
-    if (length == 0)
+    if (text == nullptr)
         return std::string();
-    int n = WideCharToMultiByte(kGbk, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string out(n, '\0');
-    WideCharToMultiByte(kGbk, 0, text, length, &out[0], n, nullptr, nullptr);
-    if (length < 0 && !out.empty())
-        out.pop_back();  // the terminating zero
-    return out;
+    if (length < 0)
+        return ToCodePage(text, kGbk);  // up to the terminating zero
+    return ToCodePage(std::wstring(text, static_cast<size_t>(length)), kGbk);
 }
 
-std::string Utf8(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    const int n = static_cast<int>(text.size());
-    int m = WideCharToMultiByte(CP_UTF8, 0, text.data(), n, nullptr, 0, nullptr, nullptr);
-    std::string utf8(m, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), n, &utf8[0], m, nullptr, nullptr);
-    return utf8;
-}
+std::string Utf8(const std::wstring& text) { return ToCodePage(text, CP_UTF8); }
 
 std::string Utf8FromGbk(const std::string& gbk)
 {
