@@ -45,6 +45,7 @@ had_display=${DISPLAY:-}
 ensure_prefix
 ensure_display
 set_window_management off
+python3 tests/e2e/desktop_shell.py "$(wine_loader)"  # the scenarios' desktop shell, written once
 cleanup() {
   wineserver -k 2>/dev/null || true
   if [ -z "$had_display" ]; then stop_private_display; fi
@@ -87,7 +88,7 @@ if [ "$arch" != i686 ]; then
     ctest --test-dir "build/i686" -L smoke32 --output-on-failure --no-tests=error
 fi
 group "unit, framework, resource and window tests ($arch, debug)" \
-  ctest --test-dir "build/$arch" --output-on-failure --no-tests=error
+  ctest --test-dir "build/$arch" -LE smoke32 --output-on-failure --no-tests=error
 group "end-to-end scenarios and the console tool on the release programs ($arch)" \
   ctest --test-dir "build/$arch-release" -L "e2e|console" --output-on-failure --no-tests=error
 group "the packaged 32-bit programs (emulated where the kernel runs no 32-bit code)" \
