@@ -457,7 +457,7 @@ def scenario_packaged(user):
     c.check(seen["main"].text == MAIN_CAPTION, "caption %r" % seen["main"].text)
     program.wait("the readings filled in", timeout=120, shown=True, readings=ALL_READINGS_FILLED)
     program.wait_readings_change("the refresh timer", timeout=120)
-    user.activate(program)
+    user.activate(program, timeout=120)
     hand.key("Escape")
     program.wait("VantoroSim.exe to end", timeout=120, alive=False, main=None)
     user.processes.end_all()
@@ -472,7 +472,7 @@ def scenario_packaged(user):
     ok = [w for w in seen["box"].children if w.cls == "Button" and w.visible][0]
     hand.click(*ok.centre())
     program.wait("the main window with the values after construction", timeout=120, shown=True, readings=INITIAL)
-    user.activate(program)
+    user.activate(program, timeout=120)
     hand.key("Escape")
     program.wait("Vantoro.exe to end", timeout=120, alive=False, main=None)
 
