@@ -72,6 +72,7 @@ group() {
   local name=$1 log=$root/build/test-group.log rc=0 ran pid
   shift
   phase "$name"
+  : >"$log"  # there before tail looks, whichever of the two starts first
   "$@" >"$log" 2>&1 &
   pid=$!
   tail -n +1 -f --pid="$pid" "$log"
