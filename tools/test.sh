@@ -83,7 +83,8 @@ group() {
 }
 if [ "$arch" != i686 ]; then
   # This kernel runs 32-bit code only through an emulator: the 32-bit debug build runs
-  # its hardware, driver, resource and window tests; the whole suite runs on the 64-bit
+  # its hardware, driver, resource, window and sensors suites as one executable (each
+  # emulated process start costs about a minute); the whole suite runs on the 64-bit
   # build of the same sources.
   group "32-bit smoke tests (debug, emulated; slow to start)" \
     ctest --test-dir "build/i686" -L smoke32 --output-on-failure --no-tests=error

@@ -148,8 +148,7 @@ class User:
         box = screen.tray_icon(self.screen.grab(), taskbar)
         buttons = [b for b in taskbar.children if b.visible and b.rect[2] > b.rect[0]]
         return {"snap": snap, "context": snap, "icon": box, "has icon": box is not None,
-                "taskbar buttons": len(buttons), "button rects": [b.rect for b in buttons],
-                "button texts": [b.text for b in buttons]}
+                "taskbar buttons": len(buttons), "button rects": [b.rect for b in buttons]}
 
     def tray_icon(self, present=True):
         what = "an icon in the notification area" if present else "an empty notification area"
