@@ -75,7 +75,7 @@ group() {
   : >"$log"  # there before tail looks, whichever of the two starts first
   "$@" >"$log" 2>&1 &
   pid=$!
-  tail -n +1 -f --pid="$pid" "$log"
+  tail -n +1 -f --pid="$pid" "$log" || true  # showing it must not end the run before the group does
   wait "$pid" || rc=$?
   ran=$(tests_run "$log")
   echo "-- $name: $ran tests ran, exit status $rc"
