@@ -14,6 +14,7 @@ source tools/wine-env.sh
 arch=$(test_arch)
 tools/build.sh "$arch" release --target hardware_bench ui_bench floor_bench soak_bench Vantoro VantoroSim >/dev/null
 tools/build.sh i686 release --target Vantoro VantoroSim >/dev/null
+tools/build.sh "$arch" --target Vantoro VantoroSim >/dev/null  # for the debug sizes below
 had_display=${DISPLAY:-}
 ensure_prefix
 set_window_management off
@@ -45,20 +46,21 @@ prefix_wineserver() {
 }
 
 # whole EXE CAPTION: starts the program alone in the prefix and prints the milliseconds
-# from process start to its window on screen and the CPU seconds per idle minute of the
-# program and the wineserver together.
+# from process start to its window on screen ("timeout" when no window came within 60 s)
+# and the CPU seconds per idle minute of the program and the wineserver together.
 whole() {
-  local exe=$1 caption=$2 start shown pid server cpu0 cpu1 t0 t1
+  local exe=$1 caption=$2 start shown pid server cpu0 cpu1 t0 t1 start_ms
   wineserver -k 2>/dev/null || true
   wineserver -p60 </dev/null >/dev/null 2>&1 || true
   start=$(date +%s.%N)
   "$(wine_for_exe "$exe")" "$exe" >"$VANTORO_BUILD/bench-run.log" 2>&1 &
   pid=$!
-  until xdotool search --onlyvisible --name "$caption" >/dev/null 2>&1; do
+  shown=
+  while [ "$(echo "$(date +%s.%N) - $start > 60" | bc)" = 0 ]; do
+    if xdotool search --onlyvisible --name "$caption" >/dev/null 2>&1; then shown=$(date +%s.%N); break; fi
     sleep 0.02
-    if [ "$(echo "$(date +%s.%N) - $start > 60" | bc)" = 1 ]; then break; fi
   done
-  shown=$(date +%s.%N)
+  if [ -n "$shown" ]; then start_ms=$(echo "($shown - $start) * 1000" | bc -l); else start_ms=timeout; fi
   sleep 3
   server=$(prefix_wineserver)
   t0=$(date +%s.%N); cpu0=$(echo "$(cpu_seconds "$pid") + $(cpu_seconds "$server")" | bc -l)
@@ -66,12 +68,18 @@ whole() {
   t1=$(date +%s.%N); cpu1=$(echo "$(cpu_seconds "$pid") + $(cpu_seconds "$server")" | bc -l)
   kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
-  echo "$(echo "($shown - $start) * 1000" | bc -l) $(echo "($cpu1 - $cpu0) * 60 / ($t1 - $t0)" | bc -l)"
+  echo "$start_ms $(echo "($cpu1 - $cpu0) * 60 / ($t1 - $t0)" | bc -l)"
+}
+
+# A start-up time in milliseconds, or the timeout it ran into.
+start_time() {
+  if [ "$1" = timeout ]; then echo "no window within 60 s"; else printf '%.0f ms' "$1"; fi
 }
 
 read -r program_ms program_cpu < <(whole "$release/app/VantoroSim.exe" 'Quorvane')
 read -r floor_ms floor_cpu < <(whole "$release/bench/floor_bench.exe" 'Vantoro floor')
-printf '| process start to the window on screen (%s release, Wine) | %.0f ms | %.0f ms |\n' "$arch" "$program_ms" "$floor_ms"
+printf '| process start to the window on screen (%s release, Wine) | %s | %s |\n' "$arch" \
+  "$(start_time "$program_ms")" "$(start_time "$floor_ms")"
 printf '| CPU time per idle minute, program and wineserver (over %s s) | %.3f s | %.3f s |\n' \
   "$BENCH_IDLE_SECONDS" "$program_cpu" "$floor_cpu"
 

@@ -7,8 +7,9 @@ Parses the constants and the table out of the generated C++ source, decodes ever
 position of the picture with the program's rule (stride from the stored word, colour =
 element + x * y * M, skip when the green or blue byte is 0xFB or more) and compares:
 a transparent PNG pixel must be skipped, an opaque one drawn in its own colour (green and
-blue capped at 0xFA). Elements at no position must be 0. Where ImageMagick's convert is
-installed, our PNG reader is also checked against it. Exit status 0 when all agree.
+blue capped at 0xFA). Elements at no position must be 0. Our PNG reader, which the
+encoder and the tests read the picture with, is checked against ImageMagick's convert;
+without convert the check fails. Exit status 0 when all agree.
 Standard library only.
 """
 import os
@@ -52,8 +53,8 @@ def expected(rgba):
 def check_reader(png, width, height, pixels):
     convert = shutil.which("convert", path="/usr/bin") or None
     if not convert:
-        print("note: ImageMagick's convert not found; PNG reader not cross-checked")
-        return 0
+        print("FAIL: ImageMagick's convert not found in /usr/bin; the PNG reader cannot be cross-checked")
+        return 1
     raw = subprocess.run([convert, png, "-depth", "8", "rgba:-"], check=True, capture_output=True).stdout
     ours = bytes(v for row in pixels for px in row for v in px)
     if raw != ours:

@@ -9,30 +9,43 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+# Each phase's time: where a run spends it, printed before the closing line.
+phase_times=() phase_name="" phase_began=$(date +%s)
+phase() {
+  local now
+  now=$(date +%s)
+  [ -n "$phase_name" ] && phase_times+=("$(printf '%6d s  %s' $((now - phase_began)) "$phase_name")")
+  phase_name=$1 phase_began=$now
+  if [ -n "$1" ]; then echo "== $1"; fi
+}
+
+phase "machine set-up"
 bash tools/setup-machine.sh
-echo "== house style"
+phase "house style"
 bash tools/check-format.sh
 source tools/wine-env.sh
 arch=$(test_arch)
 
-echo "== building the tests ($arch, debug)"
+phase "building the tests ($arch, debug)"
 tools/build.sh "$arch"
-echo "== building the release programs ($arch) and the package (i686)"
+phase "building the release programs ($arch) and the package (i686)"
 tools/build.sh "$arch" release --target Vantoro VantoroSim VantoroSensors e2e_inspect
 zip=$(bash tools/package.sh | tail -n 1)
 echo "$zip"
 tools/build.sh i686 release --target vista_only >/dev/null
 if [ "$arch" != i686 ]; then
-  echo "== building the 32-bit debug smoke tests"
+  phase "building the 32-bit debug smoke tests"
   tools/build.sh i686 --target smoke32
 fi
 unpacked=$root/build/package/unpacked
 rm -rf "$unpacked"
 python3 -m zipfile -e "$zip" "$unpacked"
 
+phase "the Wine prefix and the display"
 had_display=${DISPLAY:-}
 ensure_prefix
 set_window_management off
+python3 tests/e2e/desktop_shell.py "$(wine_loader)"  # the scenarios' desktop shell, written once
 cleanup() {
   wineserver -k 2>/dev/null || true
   WINEPREFIX=$root/build/$arch-release/winxp/wineprefix wineserver -k 2>/dev/null || true
@@ -43,25 +56,50 @@ trap cleanup EXIT
 # above may have started one that would leave between two tests.
 hold_wineserver
 
+# tests_run LOG: how many tests a group's output shows as run: CTest's summary line
+# ("... out of N"), else the scenarios' result lines.
+tests_run() {
+  local total
+  total=$(sed -n 's/.*tests failed out of \([0-9][0-9]*\).*/\1/p' "$1" | tail -n 1)
+  if [ -n "$total" ]; then echo "$total"; return; fi
+  grep -cE '^scenario [a-z0-9_]+: (passed|FAILED)' "$1" || true
+}
+
+# group NAME COMMAND...: one group of tests. Red when the command fails or ran no test: a
+# label or registration that stops matching must not pass unnoticed. The output goes to
+# a file (Wine's helper processes would hold a pipe open) and is shown as it comes.
 passed=0 failed=0
 group() {
-  echo "== $1"; shift
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+  local name=$1 log=$root/build/test-group.log rc=0 ran pid
+  shift
+  phase "$name"
+  : >"$log"  # there before tail looks, whichever of the two starts first
+  "$@" >"$log" 2>&1 &
+  pid=$!
+  tail -n +1 -f --pid="$pid" "$log" || true  # showing it must not end the run before the group does
+  wait "$pid" || rc=$?
+  ran=$(tests_run "$log")
+  echo "-- $name: $ran tests ran, exit status $rc"
+  if [ "$rc" -eq 0 ] && [ "$ran" -gt 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 }
 if [ "$arch" != i686 ]; then
   # This kernel runs 32-bit code only through an emulator: the 32-bit debug build runs
-  # its hardware, driver, resource and window tests; the whole suite runs on the 64-bit
+  # its hardware, driver, resource, window and sensors suites as one executable (each
+  # emulated process start costs about a minute); the whole suite runs on the 64-bit
   # build of the same sources.
   group "32-bit smoke tests (debug, emulated; slow to start)" \
-    ctest --test-dir "build/i686" -L smoke32 --output-on-failure
+    ctest --test-dir "build/i686" -L smoke32 --output-on-failure --no-tests=error
 fi
 group "the shipped programs: imports and header against Windows XP SP3, manifests (i686 release)" \
   ctest --test-dir build/i686-release -L shipped --output-on-failure
 group "unit, framework, resource and window tests ($arch, debug)" \
-  ctest --test-dir "build/$arch" --output-on-failure
+  ctest --test-dir "build/$arch" -LE smoke32 --output-on-failure --no-tests=error
 group "end-to-end scenarios and the console tool on the release programs ($arch)" \
-  ctest --test-dir "build/$arch-release" -L "e2e|console" --output-on-failure
+  ctest --test-dir "build/$arch-release" -L "e2e|console" --output-on-failure --no-tests=error
 group "the packaged 32-bit programs (emulated where the kernel runs no 32-bit code)" \
   tests/e2e/run.sh "build/$arch-release" "build/package/e2e" --programs "$unpacked" packaged
+phase ""
+echo "== time per phase"
+printf '%s\n' "${phase_times[@]}"
 echo "groups: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

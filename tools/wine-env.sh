@@ -140,38 +140,48 @@ wine_loader() {
   if [ -x /usr/lib/wine/wine64 ]; then echo /usr/lib/wine/wine64; else echo wine; fi
 }
 
+# ensure_display: the display set, when it answers; else this build folder's private
+# Xvfb, started once. The server chooses its own display number (-displayfd) and says it
+# only once it listens, so two checkouts on one machine, or another root that shares the
+# machine's abstract X sockets, cannot take the same display; a display is recorded only
+# after it has answered.
 ensure_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     return 0
   fi
-  local n pidfile
+  local record=$VANTORO_BUILD/xvfb.display pidfile=$VANTORO_BUILD/xvfb.pid
   (
     flock 9
-    for n in $(seq 91 120); do
-      pidfile=$VANTORO_BUILD/xvfb-$n.pid
-      if [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null && DISPLAY=:$n xdpyinfo >/dev/null 2>&1; then
-        echo ":$n" >"$VANTORO_BUILD/xvfb.display"; exit 0
+    if [ -f "$record" ] && [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null \
+       && DISPLAY=$(cat "$record") xdpyinfo >/dev/null 2>&1; then
+      exit 0
+    fi
+    rm -f "$record" "$pidfile"
+    local number_file=$VANTORO_BUILD/xvfb.number pid number="" _
+    : >"$number_file"
+    # The display outlives this script: it must not hold the lock (fd 9) while it runs.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$VANTORO_BUILD/xvfb.log" 2>&1 9>&- &
+    pid=$!
+    for _ in $(seq 100); do
+      number=$(head -n 1 "$number_file")
+      if [ -n "$number" ] && DISPLAY=:$number xdpyinfo >/dev/null 2>&1; then
+        echo "$pid" >"$pidfile"
+        echo ":$number" >"$record"
+        exit 0
       fi
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
     done
-    for n in $(seq 91 120); do
-      [ -e /tmp/.X$n-lock ] && continue
-      # The display outlives this script: it must not hold the lock (fd 9) while it runs.
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 9>&- &
-      echo $! >"$VANTORO_BUILD/xvfb-$n.pid"
-      for _ in $(seq 50); do DISPLAY=:$n xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-      echo ":$n" >"$VANTORO_BUILD/xvfb.display"; exit 0
-    done
-    echo "wine-env: no free display for Xvfb" >&2; exit 1
-  ) 9>"$VANTORO_BUILD/.xvfb.lock"
-  DISPLAY=$(cat "$VANTORO_BUILD/xvfb.display")
+    kill "$pid" 2>/dev/null || true
+    echo "wine-env: Xvfb gave no answering display (display '${number}'; see $VANTORO_BUILD/xvfb.log)" >&2
+    exit 1
+  ) 9>"$VANTORO_BUILD/.xvfb.lock" || return 1
+  DISPLAY=$(cat "$record")
   export DISPLAY
 }
 
 # Stops the private Xvfb of this build folder, if one runs.
 stop_private_display() {
-  [ -f "$VANTORO_BUILD/xvfb.display" ] || return 0
-  local n
-  n=$(sed 's/^://' "$VANTORO_BUILD/xvfb.display")
-  [ -f "$VANTORO_BUILD/xvfb-$n.pid" ] && kill "$(cat "$VANTORO_BUILD/xvfb-$n.pid")" 2>/dev/null || true
-  rm -f "$VANTORO_BUILD/xvfb-$n.pid" "$VANTORO_BUILD/xvfb.display"
+  [ -f "$VANTORO_BUILD/xvfb.pid" ] && kill "$(cat "$VANTORO_BUILD/xvfb.pid")" 2>/dev/null || true
+  rm -f "$VANTORO_BUILD/xvfb.pid" "$VANTORO_BUILD/xvfb.display" "$VANTORO_BUILD/xvfb.number"
 }

@@ -9,6 +9,7 @@ are left alone (they end by themselves once the prefix is idle).
 """
 import os
 import signal
+import struct
 import subprocess
 import time
 
@@ -59,6 +60,25 @@ def _program_file(pid):
     if words[0].rsplit("/", 1)[-1].startswith("qemu-") and len(words) > 2:
         words = words[2:]
     return words[0].replace("\\", "/").rsplit("/", 1)[-1].lower()
+
+
+def emulated(pid):
+    """Whether the process runs under qemu's user emulation (the kernel starts the
+    emulator for a 32-bit program where it runs no 32-bit code itself)."""
+    try:
+        exe = os.readlink("/proc/%d/exe" % pid)
+    except OSError:
+        exe = ""
+    return os.path.basename(exe).startswith("qemu-") or _cmdline(pid).split(" ")[0].rsplit("/", 1)[-1].startswith("qemu-")
+
+
+def pe_machine(path):
+    """The machine field of a Windows executable's header: 0x14C for 32-bit x86, 0x8664
+    for x86-64."""
+    with open(path, "rb") as f:
+        data = f.read(4096)
+    offset = struct.unpack_from("<I", data, 0x3C)[0]
+    return struct.unpack_from("<H", data, offset + 4)[0]
 
 
 class Processes:

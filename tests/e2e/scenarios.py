@@ -12,7 +12,6 @@ Standard library only.
 import argparse
 import os
 import re
-import subprocess
 import sys
 import time
 import traceback
@@ -24,9 +23,10 @@ sys.path.insert(0, os.path.join(SOURCE_ROOT, "tools"))
 import checks as c  # noqa: E402
 import screen  # noqa: E402
 import user_input as hand  # noqa: E402
-from desktop_names import DESKTOP, DIALOG_CLASS, MAIN_CAPTION  # noqa: E402
+from desktop_names import DIALOG_CLASS, MAIN_CAPTION  # noqa: E402
+from desktop_shell import enable_shell  # noqa: E402
 from pngio import read_png  # noqa: E402
-from processes import Processes, end  # noqa: E402
+from processes import Processes, emulated, end, pe_machine  # noqa: E402
 from product import (ABOUT_CAPTION, ABOUT_ENTRY, CHIPSET, CLIENT_SIZE, CPU, DRIVER_FAILURE, FILE_MENU, FORMATS,  # noqa: E402
                      HELP_MENU, INITIAL, MEMORY, MENU_BAR, POPUPS, ROWS, SS_ICON, SS_TYPEMASK, SUBMENUS,
                      TRAY_MENU, VOLTAGE_MENU)
@@ -126,7 +126,13 @@ def scenario_menus(user):
     step("the menu bar reads %s" % MENU_BAR)
     metrics = snap.metrics
     band = (metrics["cydlgframe"] + metrics["cycaption"], metrics["cydlgframe"] + metrics["cycaption"] + metrics["cymenu"])
-    seen = user.stable_image("the menu bar", (main.rect[0], main.rect[1] + band[0], main.rect[2], main.rect[1] + band[1]))
+    inner = (main.client[0] - main.rect[0], 0, main.client[2] - main.rect[0], band[1] - band[0])
+
+    def every_title(image):
+        found = screen.title_columns(image.crop(inner))
+        return len(found) == len(MENU_BAR) or c.Failure("titles at columns %s, %d expected" % (found, len(MENU_BAR)))
+    seen = user.stable_image("the menu bar", (main.rect[0], main.rect[1] + band[0], main.rect[2], main.rect[1] + band[1]),
+                             every_title)
     ref = user.inspector.show_reference("bar", 20, 20, 15000, [str(main.width)] + MENU_BAR)
     r = ref["rect"]
     user.wait_same("the menu bar", seen, "a bar of %s" % MENU_BAR, (r[0], r[1] + band[0], r[2], r[1] + band[1]))
@@ -193,13 +199,24 @@ def scenario_voltage(user):
     c.check(program.alive(), "the program ended")
 
 
+# The taskbar of the scenarios' desktop while the program's window shows: the start
+# button and the program's button.
+TASKBAR_BUTTONS_WITH_PROGRAM = 2
+
+
 def scenario_tray(user):
     """Minimise to the notification area and back, the tray menu, Exit from it."""
     program = user.start_sim()
     snap, main = program.wait_main()
-    icon = user.tray_icon()
+    # The taskbar adds the program's button and the notification area its icon a moment
+    # after the window shows: both there, and two looks in a row the same.
+    tray = c.wait_settled(
+        "the start button and the program's button on the taskbar, and the icon", user.observe_tray,
+        lambda earlier, later: (earlier["icon"], earlier["button rects"]) == (later["icon"], later["button rects"]),
+        lambda seen: (seen["has icon"] and seen["taskbar buttons"] == TASKBAR_BUTTONS_WITH_PROGRAM) or c.Failure(
+            "icon %s, taskbar buttons %s" % (seen["icon"], seen["button rects"])))
+    icon = tray["icon"]
     icon_centre = ((icon[0] + icon[2]) // 2, (icon[1] + icon[3]) // 2)
-    tray = user.observe_tray()
     step("tray icon at %s; taskbar buttons %s" % (icon, tray["button rects"]))
 
     def program_and_tray():
@@ -208,7 +225,7 @@ def scenario_tray(user):
     step("the caption's minimise button hides the window; nothing minimised remains")
     hand.click(*user.caption_point(main, snap.metrics, "minimise"))
     seen = c.wait_until("the window hidden to the notification area", program_and_tray, {
-        "shown": False, "iconic": False, "taskbar buttons": tray["taskbar buttons"] - 1, "has icon": True})
+        "shown": False, "iconic": False, "taskbar buttons": TASKBAR_BUTTONS_WITH_PROGRAM - 1, "has icon": True})
     c.check(not [w for w in seen["snap"].windows if w.iconic],
             "minimised windows: %s" % [w for w in seen["snap"].windows if w.iconic])
 
@@ -321,10 +338,19 @@ def open_system_menu(user, program):
     icon = user.caption_point(main, snap.metrics, "icon")
     hand.click(*icon)
     menu = user.wait_menus(1, "the system menu")[0]
-    seen = user.stable_image("the system menu", menu.rect)
+
+    def down_to_our_entry(image):
+        # A menu is drawn row by row from the top: once its last row, our entry after a
+        # separator, is there within a row's height of the menu's bottom edge, the whole
+        # menu is.
+        rows = screen.menu_rows(image, menu)
+        ends = [kind for kind, _ in rows[-2:]] == ["separator", "item"]
+        row_height = rows[1][1] - rows[0][1] if len(rows) >= 2 else 0
+        at_bottom = ends and row_height > 0 and rows[-1][1] + row_height >= menu.rect[3] - 3
+        return at_bottom or c.Failure("the system menu does not end with a separator and an item at its bottom "
+                                      "edge %d: %s" % (menu.rect[3], rows))
+    seen = user.stable_image("the system menu", menu.rect, down_to_our_entry)
     rows = screen.menu_rows(seen, menu)
-    c.check([kind for kind, _ in rows[-2:]] == ["separator", "item"],
-            "the system menu does not end with a separator and an item: %s" % rows)
     # Its last item reads like a menu of ours holding only that text: the item's height
     # and the width of that menu, at the same place from the menus' corners.
     user.close_menus()
@@ -417,26 +443,36 @@ def scenario_packaged(user):
     slow = 600  # seconds: an emulated program's start
     user.inspector.timeout = 60
 
+    # The test architecture was chosen by asking the kernel (tools/kernel_runs_32bit.py):
+    # the 64-bit one exactly where the kernel runs no 32-bit code, and there the packaged
+    # 32-bit programs go through the emulator. Our inspector is of that architecture.
+    tests_64bit = pe_machine(user.inspector.exe) == 0x8664
     step("VantoroSim.exe: the window as on Windows, readings filled in and changing, Esc")
     program = user.start("VantoroSim.exe")
+    step("VantoroSim.exe %s the emulator, as the %d-bit test architecture says"
+         % ("under" if tests_64bit else "without", 64 if tests_64bit else 32))
+    c.check(emulated(program.pid) == tests_64bit, "VantoroSim.exe %s under the emulator, but the tests are %s-bit"
+            % ("runs" if emulated(program.pid) else "does not run", 64 if tests_64bit else 32))
     seen = program.wait("the main window", timeout=slow, shown=True, **{"client size": CLIENT_SIZE})
     c.check(seen["main"].text == MAIN_CAPTION, "caption %r" % seen["main"].text)
     program.wait("the readings filled in", timeout=120, shown=True, readings=ALL_READINGS_FILLED)
     program.wait_readings_change("the refresh timer", timeout=120)
-    user.activate(program)
+    user.activate(program, timeout=120)
     hand.key("Escape")
     program.wait("VantoroSim.exe to end", timeout=120, alive=False, main=None)
     user.processes.end_all()
 
     step("Vantoro.exe without its driver library: the message, OK, the window as constructed, Esc")
     program = user.start("Vantoro.exe")
+    c.check(emulated(program.pid) == tests_64bit, "Vantoro.exe %s under the emulator, but the tests are %s-bit"
+            % ("runs" if emulated(program.pid) else "does not run", 64 if tests_64bit else 32))
     seen = c.wait_until("the start-up message box", lambda: observe_message_box(program), {
         "box": c.Satisfying("a message box titled Vantoro", lambda box: box is not None),
         "box texts": [DRIVER_FAILURE], "box buttons": [1], "shown": False}, timeout=slow)
     ok = [w for w in seen["box"].children if w.cls == "Button" and w.visible][0]
     hand.click(*ok.centre())
     program.wait("the main window with the values after construction", timeout=120, shown=True, readings=INITIAL)
-    user.activate(program)
+    user.activate(program, timeout=120)
     hand.key("Escape")
     program.wait("Vantoro.exe to end", timeout=120, alive=False, main=None)
 
@@ -453,14 +489,6 @@ SCENARIOS = {
 }
 
 
-def register_desktop(loader, log_dir):
-    """The desktop's taskbar and notification area: EnableShell for its name."""
-    with open(os.path.join(log_dir, "reg.log"), "ab") as log:
-        subprocess.call([loader, "reg", "add", "HKCU\\Software\\Wine\\Explorer\\Desktops\\" + DESKTOP,
-                         "/v", "EnableShell", "/t", "REG_DWORD", "/d", "1", "/f"],
-                        stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, timeout=120)
-
-
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--programs", required=True, help="the folder of the programs under test")
@@ -473,7 +501,7 @@ def main(argv):
     if left:
         print("ending processes an earlier run left behind: %s" % left, flush=True)
         end(Processes.leftovers)
-    register_desktop(os.environ.get("E2E_LOADER", "wine"), args.out)
+    enable_shell(os.environ.get("E2E_LOADER", "wine"), os.path.join(args.out, "reg.log"))
     failed = []
     for name in args.scenarios:
         print("scenario %s: %s" % (name, SCENARIOS[name].__doc__.split("\n")[0]), flush=True)

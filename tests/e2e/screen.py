@@ -84,9 +84,15 @@ def menu_bar_items(image, window, metrics):
     top = window.rect[1] + metrics["cydlgframe"] + metrics["cycaption"]
     bottom = top + metrics["cymenu"]
     band = image.crop((window.client[0], top, window.client[2], bottom))
+    return [(window.client[0] + (a + b) // 2, (top + bottom) // 2) for a, b in title_columns(band)]
+
+
+def title_columns(band):
+    """The [start, end) columns of the titles in a picture of a menu bar's band (within
+    the window's client columns), as clusters of ink."""
     bg = band.background()
     columns = [any(ink(band.pixel(x, y), bg) for y in range(band.height)) for x in range(band.width)]
-    return [(window.client[0] + (a + b) // 2, (top + bottom) // 2) for a, b in runs(columns, min_gap=8)]
+    return runs(columns, min_gap=8)
 
 
 def menu_rows(picture, menu):

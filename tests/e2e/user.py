@@ -55,6 +55,7 @@ class Program:
             "snap": snap, "main": main, "context": snap, "alive": self.alive(),
             "shown": bool(main and main.visible), "iconic": bool(main and main.iconic),
             "enabled": bool(main and main.enabled), "rect": main.rect if main else None,
+            "active": bool(main and snap.metrics.get("foreground") == main.hwnd),
             "client size": (main.client[2] - main.client[0], main.client[3] - main.client[1]) if main else None,
             "readings": dict(zip(READINGS, main.texts(READINGS))) if main else None,
         }
@@ -187,6 +188,17 @@ class User:
             return drawn == count or c.Failure("%d of %d items drawn" % (drawn, count))
         return screen.menu_items(self.stable_image(what + " drawn whole", menu.rect, all_drawn), menu)
 
+    @staticmethod
+    def rows_drawn(menu, texts):
+        """The completeness check of a grab of an open menu of these texts: every item
+        and separator drawn, in order (a loaded machine draws a menu row by row)."""
+        want = ["separator" if t == "-" else "item" for t in texts]
+
+        def complete(image):
+            kinds = [kind for kind, _ in screen.menu_rows(image, menu)]
+            return kinds == want or c.Failure("rows %s drawn, %s expected" % (kinds, want))
+        return complete
+
     def open_submenu(self, popup, index, what):
         rows = self.menu_rows(popup, len(POPUPS[VOLTAGE_MENU]), "the popup")
         hand.click(popup.rect[0] + popup.width // 2, rows[index])
@@ -232,7 +244,7 @@ class User:
         """The open menu, as drawn, is the same picture as a menu of ours with the
         expected texts: same size, same pixels. The menu is closed by close(), or by a
         click on the bare desktop."""
-        seen = self.stable_image(what, menu.rect)
+        seen = self.stable_image(what, menu.rect, self.rows_drawn(menu, texts))
         (close or self.close_menus)()
         self.wait_menus(0, "%s closed" % what)
         ref = self.show_reference_menu(texts)
@@ -256,7 +268,9 @@ class User:
             return main.rect[2] - metrics["cxdlgframe"] - 2 * metrics["cxsize"] - metrics["cxsize"] // 2, y
         return main.centre()[0], y
 
-    def activate(self, program):
-        """A click on the caption, so that keys go to the program's main window."""
+    def activate(self, program, timeout=c.DEFAULT_TIMEOUT):
+        """A click on the caption, then a wait until the main window is the foreground
+        window, so that the keys that follow go to it."""
         snap, main = program.wait_main()
         hand.click(*self.caption_point(main, snap.metrics, "middle"))
+        program.wait("the main window active", timeout, shown=True, active=True)

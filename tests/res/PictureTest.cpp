@@ -1,6 +1,6 @@
-// The dialog picture's table, decoded with the program's rule and the constants of
-// res/DialogPicture.h, against the pixels of res/picture.png (generated beside this test
-// by tools/encode_picture.py --pixels, straight from the PNG).
+// The dialog picture's table, decoded with the rule and the constants of
+// res/DialogPicture.h, against the pixels of res/picture.png (PicturePixels.h). The
+// program's own decoder is checked on screen against the same pixels (PaintTest.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,10 +8,7 @@
 #include <vector>
 
 #include "res/DialogPicture.h"
-
-extern const unsigned int kPicturePixelsWidth;
-extern const unsigned int kPicturePixelsHeight;
-extern const unsigned int kPicturePixels[];  // row by row, 0xAABBGGRR
+#include "tests/support/PicturePixels.h"
 
 namespace {
 

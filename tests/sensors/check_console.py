@@ -112,8 +112,12 @@ check("closed_pipe", rc == 74, "exit code 74 (124 is the timeout's)", (rc, stder
 check("closed_pipe", len(stdout.splitlines()) == 2, "the header and one row", stdout)
 check("closed_pipe", "could not be written" in stderr, "the stop said on standard error", stderr)
 
-# Ctrl+C during an endless run: the reading under way is finished, exit code 0.
+# Ctrl+C during an endless run: the tool was running when the signal came and ended
+# because of it; the reading under way is finished, exit code 0.
 rc, stdout, stderr = run("ctrl_c")
+signal_report = (out / "ctrl_c.signal").read_text()
+check("ctrl_c", "running when signalled: 1" in signal_report, "the tool running when Ctrl+C came", signal_report)
+check("ctrl_c", "ended after the signal: 1" in signal_report, "the tool ending after Ctrl+C", signal_report)
 check("ctrl_c", rc == 0, "exit code 0", (rc, stderr))
 readings = stdout.splitlines()
 check("ctrl_c", len(readings) >= 2 and stdout.endswith("\n"), "at least 2 readings, the last one whole", stdout)

@@ -45,21 +45,37 @@ timeout 60 "$loader" "$exe" --simulated --format csv --interval 100 2>"$out/clos
 echo "${PIPESTATUS[0]}" >"$out/closed_pipe.rc"
 set -e
 
-# Ctrl+C: Wine turns SIGINT into the console's Ctrl+C event. The run goes on until then;
-# the signal comes once two readings are out, so the handler is surely in place.
+# Ctrl+C: Wine turns SIGINT into the console's Ctrl+C event. The run has no count, so it
+# goes on until then; the signal comes once two readings are out (the handler is surely in
+# place) and only while the tool still runs: one that had ended by itself would pass
+# unseen. What happened goes to ctrl_c.signal for check_console.py.
+running() {  # a live process, not one that has ended and waits to be reaped
+  local state
+  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
+  [ -n "$state" ] && [ "$state" != Z ]
+}
 "$loader" "$exe" --simulated --format json --interval 100 >"$out/ctrl_c.out" 2>"$out/ctrl_c.err" </dev/null &
 pid=$!
 for _ in $(seq 600); do
   [ "$(wc -l <"$out/ctrl_c.out")" -ge 2 ] && break
-  kill -0 "$pid" 2>/dev/null || break
+  running "$pid" || break
   sleep 0.1
 done
-kill -INT "$pid" 2>/dev/null || true
-for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then
+signalled=0
+if running "$pid" && kill -INT "$pid" 2>/dev/null; then signalled=1; fi
+ended_after_signal=0
+if [ "$signalled" = 1 ]; then
+  for _ in $(seq 300); do
+    if ! running "$pid"; then ended_after_signal=1; break; fi
+    sleep 0.1
+  done
+fi
+if running "$pid"; then
   echo "still running 30 s after Ctrl+C" >>"$out/ctrl_c.err"
   kill "$pid" 2>/dev/null || true
 fi
 rc=0; wait "$pid" || rc=$?
 echo "$rc" >"$out/ctrl_c.rc"
+printf 'running when signalled: %s\nended after the signal: %s\n' "$signalled" "$ended_after_signal" \
+  >"$out/ctrl_c.signal"
 exec python3 "$here/check_console.py" "$out"

@@ -4,7 +4,9 @@
 // whose names the ANSI code page cannot spell or splits badly.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <memory>
 #include <string>
+#include <vector>
 #include "hw/DriverBus.h"
 #include "hw/PortIo.h"
 #include "tests/support/Gbk.h"
@@ -190,37 +192,61 @@ std::string ReadFileUtf8(const std::wstring& path)
     return std::string(buffer, read);
 }
 
-// Runs the probe program as `exe` in `folder`, beside a copy of the stand-in library,
-// and returns what it reported (see tests/unit/DriverProbe.cpp).
-std::string RunProbeIn(const std::wstring& folder, const std::wstring& exe)
-{
-    const std::wstring here = DriverBus::ExecutableFolder();
-    MakeFolders(folder);
-    const std::wstring program = folder + L"\\" + exe;
-    if (!CopyFileW((here + L"\\driver_probe.exe").c_str(), Extended(program).c_str(), FALSE)
-        || !CopyFileW(
-            Extended(Folder(L"full") + L"\\WinIo32.dll").c_str(), Extended(folder + L"\\WinIo32.dll").c_str(), FALSE))
-        return "copy failed, error " + std::to_string(GetLastError());
-    const std::wstring report = here + L"\\probe-report.txt";
-    DeleteFileW(report.c_str());
-    std::wstring commandLine = L"\"" + program + L"\" \"" + report + L"\"";
-    STARTUPINFOW startup {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process {};
-    if (!CreateProcessW(
-            program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, here.c_str(), &startup, &process))
-        return "start failed, error " + std::to_string(GetLastError());
-    const DWORD waited = WaitForSingleObject(process.hProcess, 120000);
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    if (waited != WAIT_OBJECT_0)
-        return "the probe did not end in 120 s";
-    if (code != 0)
-        return "the probe ended with " + std::to_string(code);
-    return ReadFileUtf8(report);
-}
+// One start of the probe program as `exe` in `folder`, beside a copy of the stand-in
+// library (see tests/unit/DriverProbe.cpp). Probes run side by side: each one writes a
+// report file of its own.
+class Probe {
+public:
+    Probe(const std::wstring& folder, const std::wstring& exe, int number) :
+        m_report(DriverBus::ExecutableFolder() + L"\\probe-report-" + std::to_wstring(number) + L".txt")
+    {
+        const std::wstring here = DriverBus::ExecutableFolder();
+        MakeFolders(folder);
+        const std::wstring program = folder + L"\\" + exe;
+        if (!CopyFileW((here + L"\\driver_probe.exe").c_str(), Extended(program).c_str(), FALSE)
+            || !CopyFileW(Extended(Folder(L"full") + L"\\WinIo32.dll").c_str(),
+                Extended(folder + L"\\WinIo32.dll").c_str(), FALSE)) {
+            m_failure = "copy failed, error " + std::to_string(GetLastError());
+            return;
+        }
+        DeleteFileW(m_report.c_str());
+        std::wstring commandLine = L"\"" + program + L"\" \"" + m_report + L"\"";
+        STARTUPINFOW startup {};
+        startup.cb = sizeof startup;
+        if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, here.c_str(),
+                &startup, &m_process))
+            m_failure = "start failed, error " + std::to_string(GetLastError());
+    }
+    ~Probe()
+    {
+        if (m_process.hProcess) {
+            CloseHandle(m_process.hThread);
+            CloseHandle(m_process.hProcess);
+        }
+    }
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+
+    // What the probe reported once it ended, or why there is no report.
+    std::string Report()
+    {
+        if (!m_failure.empty())
+            return m_failure;
+        const DWORD waited = WaitForSingleObject(m_process.hProcess, 120000);
+        DWORD code = 0;
+        GetExitCodeProcess(m_process.hProcess, &code);
+        if (waited != WAIT_OBJECT_0)
+            return "the probe did not end in 120 s";
+        if (code != 0)
+            return "the probe ended with " + std::to_string(code);
+        return ReadFileUtf8(m_report);
+    }
+
+private:
+    std::wstring m_report;
+    std::string m_failure;
+    PROCESS_INFORMATION m_process {};
+};
 
 struct PlacementCase {
     const wchar_t* folder;  // below the test's own folder
@@ -238,11 +264,16 @@ const PlacementCase kPlacements[] = {
 
 TEST(DriverBus, TheProgramFindsItsLibraryBesideItInAnyFolder)
 {
-    for (const PlacementCase& c : kPlacements) {
-        const std::wstring folder = DriverBus::ExecutableFolder() + L"\\" + c.folder;
+    auto folder = [](const PlacementCase& c) { return DriverBus::ExecutableFolder() + L"\\" + c.folder; };
+    // Started together, then each one's report read: one process start costs the time of all.
+    std::vector<std::unique_ptr<Probe>> probes;
+    for (const PlacementCase& c : kPlacements)
+        probes.push_back(std::make_unique<Probe>(folder(c), c.exe, static_cast<int>(probes.size())));
+    for (size_t i = 0; i < probes.size(); ++i) {
+        const PlacementCase& c = kPlacements[i];
         const std::string expected
-            = "granted=1\nlibrary=" + Utf8(folder + L"\\WinIo32.dll") + "\napp=" + Utf8(c.appName) + "\n";
-        EXPECT_EQ(expected, RunProbeIn(folder, c.exe)) << "program " << Utf8(c.exe) << " in " << Utf8(c.folder);
+            = "granted=1\nlibrary=" + Utf8(folder(c) + L"\\WinIo32.dll") + "\napp=" + Utf8(c.appName) + "\n";
+        EXPECT_EQ(expected, probes[i]->Report()) << "program " << Utf8(c.exe) << " in " << Utf8(c.folder);
     }
 }
 

@@ -1,16 +1,54 @@
-// The dialog's painting: the picture in the client area as the table decodes it, the
+// The dialog's painting: the picture in the client area as res/picture.png has it, the
 // icon's centring arithmetic, the drag icon, and the answers to colour requests.
 #include <cstdio>
 
 #include "ui/PicturePainter.h"
+#include "tests/support/PicturePixels.h"
 #include "tests/window/WindowFixture.h"
 
 namespace {
 
 using PaintTest = WindowTest;
 
-constexpr int kColumnOffset = 45;  // picture column x shows at client x + 45
-constexpr unsigned kFirstColumn = 5, kLastColumn = 310, kFirstRow = 200, kLastRow = 290;
+// The picture's top left pixel shows at this client point; it is 306 x 91 pixels.
+constexpr int kPictureLeft = 50, kPictureTop = 200;
+constexpr int kPictureWidth = 306, kPictureHeight = 91;
+constexpr COLORREF kBackground = CLR_INVALID;  // an expected pixel the picture leaves undrawn
+
+// Parts of res/picture.png read off by hand, in picture coordinates (bounds included):
+// what the screen must show there, whatever the table and the decoder say.
+struct PictureArea {
+    const char* what;
+    int left, top, right, bottom;
+    COLORREF colour;
+};
+const PictureArea kHandRead[] = {
+    {"row 45, the rounded corner left of the board", 0, 45, 0, 45, kBackground},
+    {"row 45, the board's dark left edge", 1, 45, 1, 45, RGB(12, 56, 30)},
+    {"row 45, the board inside its edge", 2, 45, 2, 45, RGB(28, 104, 59)},
+    {"row 45, right of the board", 304, 45, 305, 45, kBackground},
+    {"row 89, left of the board's rounded corner", 0, 89, 10, 89, kBackground},
+    {"row 89, right of the board's rounded corner", 298, 89, 305, 89, kBackground},
+    {"row 90, the shadow row below the board", 0, 90, 305, 90, kBackground},
+    {"the green light", 158, 14, 161, 16, RGB(48, 224, 80)},
+    {"the red light", 158, 24, 161, 26, RGB(255, 0, 0)},
+    {"the chip's window", 40, 40, 40, 40, RGB(188, 195, 202)},
+    // White in the source: green and blue of 0xFB and above mark undrawn pixels, so the
+    // picture draws white one step lower in both.
+    {"the top of the board's name, white", 112, 56, 121, 56, RGB(255, 250, 250)},
+};
+
+// What the screen must show at picture pixel (px, py) as res/picture.png has it: the
+// background where the PNG is transparent, else its colour with green and blue at most
+// 0xFA.
+COLORREF FromPng(int px, int py)
+{
+    const unsigned rgba = kPicturePixels[static_cast<unsigned>(py) * kPicturePixelsWidth + static_cast<unsigned>(px)];
+    if ((rgba >> 24) < 128)
+        return kBackground;
+    const unsigned red = rgba & 0xFF, green = (rgba >> 8) & 0xFF, blue = (rgba >> 16) & 0xFF;
+    return RGB(red, green < 0xFA ? green : 0xFA, blue < 0xFA ? blue : 0xFA);
+}
 
 // The rectangles of the dialog's controls, in client coordinates.
 std::vector<RECT> ControlRects(HWND dialog)
@@ -25,7 +63,7 @@ std::vector<RECT> ControlRects(HWND dialog)
     return rects;
 }
 
-bool Covered(const std::vector<RECT>& rects, int x, int y)
+bool CoveredByAControl(const std::vector<RECT>& rects, int x, int y)
 {
     const POINT point {x, y};
     for (const RECT& rect : rects) {
@@ -42,50 +80,93 @@ std::string Hex(COLORREF colour)
     return text;
 }
 
+// The client area's pixels under the picture, with the controls and the background.
+struct Screen {
+    HWND dialog;
+    HDC dc;
+    std::vector<RECT> controls;
+    COLORREF background = CLR_INVALID;
+
+    explicit Screen(HWND window) : dialog(window), dc(::GetDC(window)), controls(ControlRects(window))
+    {
+        // The background, where neither the picture nor a control is: left of the picture.
+        for (int x = 0; x < kPictureLeft && background == CLR_INVALID; ++x) {
+            if (!CoveredByAControl(controls, x, kPictureTop + 45))
+                background = ::GetPixel(dc, x, kPictureTop + 45);
+        }
+    }
+    ~Screen() { ::ReleaseDC(dialog, dc); }
+
+    bool Covered(int px, int py) const { return CoveredByAControl(controls, kPictureLeft + px, kPictureTop + py); }
+    COLORREF At(int px, int py) const { return ::GetPixel(dc, kPictureLeft + px, kPictureTop + py); }
+    // "" when picture pixel (px, py) shows `expected`, else what it shows instead.
+    std::string Differs(int px, int py, COLORREF expected) const
+    {
+        const COLORREF want = expected == kBackground ? background : expected;
+        const COLORREF actual = At(px, py);
+        if (actual == want)
+            return std::string();
+        return "client (" + std::to_string(kPictureLeft + px) + ", " + std::to_string(kPictureTop + py) + "): expected "
+            + Hex(want) + (expected == kBackground ? " (background)" : " (picture)") + ", actual " + Hex(actual);
+    }
+};
+
 }  // namespace
 
-TEST_F(PaintTest, ClientShowsTheDecodedPictureWhereNoControlCoversIt)
+TEST_F(PaintTest, ClientShowsThePngWhereNoControlCoversIt)
 {
     script.Then([&] {
         ::UpdateWindow(hwnd);
-        const std::vector<RECT> controls = ControlRects(hwnd);
+        ASSERT_EQ(static_cast<unsigned>(kPictureWidth), kPicturePixelsWidth);
+        ASSERT_EQ(static_cast<unsigned>(kPictureHeight), kPicturePixelsHeight);
         RECT client {};
         ::GetClientRect(hwnd, &client);
-        ASSERT_GT(client.right, static_cast<LONG>(kLastColumn) + kColumnOffset);
-        ASSERT_GT(client.bottom, static_cast<LONG>(kLastRow));
-        HDC dc = ::GetDC(hwnd);
+        ASSERT_GE(client.right, kPictureLeft + kPictureWidth);
+        ASSERT_GE(client.bottom, kPictureTop + kPictureHeight);
+        const Screen screen(hwnd);
+        ASSERT_NE(CLR_INVALID, screen.background) << "no free background to compare with";
 
-        // The background, where neither the picture nor a control is: left of the picture.
-        COLORREF background = CLR_INVALID;
-        for (int x = 0; x < static_cast<int>(kFirstColumn) + kColumnOffset && background == CLR_INVALID; ++x) {
-            if (!Covered(controls, x, 245))
-                background = ::GetPixel(dc, x, 245);
-        }
-        ASSERT_NE(CLR_INVALID, background) << "no free background to compare with";
-
-        const unsigned stride = picture::Stride();
         int drawn = 0, skipped = 0, wrong = 0;
         std::string firstWrong;
-        for (unsigned x = kFirstColumn; x <= kLastColumn; ++x) {
-            for (unsigned y = kFirstRow; y <= kLastRow; ++y) {
-                const int cx = static_cast<int>(x) + kColumnOffset, cy = static_cast<int>(y);
-                if (Covered(controls, cx, cy))
+        for (int px = 0; px < kPictureWidth; ++px) {
+            for (int py = 0; py < kPictureHeight; ++py) {
+                if (screen.Covered(px, py))
                     continue;
-                const COLORREF colour = picture::Colour(x, y, stride);
-                const bool isDrawn = picture::IsDrawn(colour);
-                const COLORREF expected = isDrawn ? colour : background;
-                const COLORREF actual = ::GetPixel(dc, cx, cy);
-                ++(isDrawn ? drawn : skipped);
-                if (actual != expected && wrong++ < 10) {
-                    firstWrong += "  client (" + std::to_string(cx) + ", " + std::to_string(cy) + "): expected "
-                        + Hex(expected) + (isDrawn ? " (picture)" : " (background)") + ", actual " + Hex(actual) + "\n";
-                }
+                const COLORREF expected = FromPng(px, py);
+                ++(expected == kBackground ? skipped : drawn);
+                const std::string differs = screen.Differs(px, py, expected);
+                if (!differs.empty() && wrong++ < 10)
+                    firstWrong += "  " + differs + "\n";
             }
         }
-        ::ReleaseDC(hwnd, dc);
         EXPECT_EQ(0, wrong) << wrong << " of " << drawn + skipped << " pixels differ, the first:\n" << firstWrong;
         EXPECT_GT(drawn, 1000) << "picture pixels compared";
         EXPECT_GT(skipped, 100) << "transparent pixels compared";
+    });
+    script.Then([&] { dlg.EndDialog(IDCANCEL); });
+    Run();
+}
+
+TEST_F(PaintTest, ClientShowsThePartsOfThePictureReadOffByHand)
+{
+    script.Then([&] {
+        ::UpdateWindow(hwnd);
+        const Screen screen(hwnd);
+        ASSERT_NE(CLR_INVALID, screen.background) << "no free background to compare with";
+        for (const PictureArea& area : kHandRead) {
+            int wrong = 0;
+            std::string first;
+            for (int py = area.top; py <= area.bottom; ++py) {
+                for (int px = area.left; px <= area.right; ++px) {
+                    ASSERT_FALSE(screen.Covered(px, py))
+                        << area.what << ": a control covers picture pixel " << px << ", " << py;
+                    const std::string differs = screen.Differs(px, py, area.colour);
+                    if (!differs.empty() && wrong++ == 0)
+                        first = differs;
+                }
+            }
+            EXPECT_EQ(0, wrong) << area.what << ": " << wrong << " pixels differ, the first at " << first;
+        }
     });
     script.Then([&] { dlg.EndDialog(IDCANCEL); });
     Run();
