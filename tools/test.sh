@@ -2,6 +2,7 @@
 # The project's test command: sets the machine up, builds, and runs every test under
 # Wine on a virtual display. Safe to run again; cleans up the display and Wine
 # processes it started.
+#   - the shipped programs' imports, headers and manifests: the i686 release build;
 #   - unit, framework, resource and window tests: the debug build (debug checks live);
 #   - end-to-end scenarios: the release programs of the same architecture;
 #   - the packaged 32-bit programs, unpacked from the zip users get: a short scenario.
@@ -91,7 +92,7 @@ if [ "$arch" != i686 ]; then
     ctest --test-dir "build/i686" -L smoke32 --output-on-failure --no-tests=error
 fi
 group "the shipped programs: imports and header against Windows XP SP3, manifests (i686 release)" \
-  ctest --test-dir build/i686-release -L shipped --output-on-failure
+  ctest --test-dir build/i686-release -L shipped --output-on-failure --no-tests=error
 group "unit, framework, resource and window tests ($arch, debug)" \
   ctest --test-dir "build/$arch" -LE smoke32 --output-on-failure --no-tests=error
 group "end-to-end scenarios and the console tool on the release programs ($arch)" \
