@@ -17,7 +17,7 @@ fi
 # with the other model's compiler is configured anew: CMake keeps the compiler it first found.
 threads=posix
 [ "$type" = release ] && threads=win32
-compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$dir"/CMakeFiles/*/CMakeCXXCompiler.cmake 2>/dev/null | head -n 1)
+compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$dir"/CMakeFiles/*/CMakeCXXCompiler.cmake 2>/dev/null | head -n 1 || true)
 if [ -n "$compiler" ] && [ "${compiler##*/}" != "$arch-w64-mingw32-g++-$threads" ]; then
   rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
 fi
