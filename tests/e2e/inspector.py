@@ -37,8 +37,7 @@ class Window:
         for c in self.children:
             if c.id == control_id:
                 return c
-        raise Failure("no control %d in %r; controls: %s" % (control_id, self.text,
-                                                              [c.id for c in self.children]))
+        raise Failure("no control %d in %r; controls: %s" % (control_id, self.text, [c.id for c in self.children]))
 
     def texts(self, ids):
         return [self.child(i).text for i in ids]
@@ -55,8 +54,13 @@ class Window:
         return ((self.rect[0] + self.rect[2]) // 2, (self.rect[1] + self.rect[3]) // 2)
 
     def __repr__(self):
-        return "<%s %r %s%s%s>" % (self.cls, self.text, self.rect, "" if self.visible else " hidden",
-                                   " iconic" if self.iconic else "")
+        return "<%s %r %s%s%s>" % (
+            self.cls,
+            self.text,
+            self.rect,
+            "" if self.visible else " hidden",
+            " iconic" if self.iconic else "",
+        )
 
 
 class Snapshot:
@@ -73,9 +77,14 @@ class Snapshot:
                 self.windows.append(Window(item))
 
     def find(self, cls=None, text=None, visible=None, pid=None):
-        return [w for w in self.windows
-                if (cls is None or w.cls == cls) and (text is None or w.text == text)
-                and (visible is None or w.visible == visible) and (pid is None or w.pid == pid)]
+        return [
+            w
+            for w in self.windows
+            if (cls is None or w.cls == cls)
+            and (text is None or w.text == text)
+            and (visible is None or w.visible == visible)
+            and (pid is None or w.pid == pid)
+        ]
 
     def one(self, cls=None, text=None, visible=None, pid=None):
         found = self.find(cls, text, visible, pid)
@@ -115,9 +124,14 @@ class Inspector:
         # Output to a file: processes that Wine starts along the way would keep a pipe open.
         with open(os.path.join(self.work_dir, "inspect.log"), "ab") as log:
             try:
-                rc = subprocess.call([self.loader, self.exe, windows_path(out), DESKTOP, "dump"],
-                                     env=self.processes.env(), stdin=subprocess.DEVNULL, stdout=log,
-                                     stderr=subprocess.STDOUT, timeout=self.timeout)
+                rc = subprocess.call(
+                    [self.loader, self.exe, windows_path(out), DESKTOP, "dump"],
+                    env=self.processes.env(),
+                    stdin=subprocess.DEVNULL,
+                    stdout=log,
+                    stderr=subprocess.STDOUT,
+                    timeout=self.timeout,
+                )
             except subprocess.TimeoutExpired:
                 # Until an emulated program is up, the desktop's explorer waits for it and
                 # leaves the inspector without an answer: nothing seen yet.
@@ -133,14 +147,17 @@ class Inspector:
         """Starts our own menu ("menu") or menu bar ("bar") with the given texts at x, y;
         returns the rectangle it reports once on screen (the process ends by itself)."""
         out = self._out()
-        self.processes.spawn([self.loader, self.exe, windows_path(out), DESKTOP, kind, str(x), str(y),
-                              str(hold_ms)] + list(texts), "reference.log")
+        self.processes.spawn(
+            [self.loader, self.exe, windows_path(out), DESKTOP, kind, str(x), str(y), str(hold_ms)] + list(texts),
+            "reference.log",
+        )
 
         def reported():
             if not os.path.exists(out):
                 return None
             with open(out, encoding="utf-8") as f:
                 return json.loads(f.read())
+
         shown = wait_for("the reference %s on screen" % kind, reported, timeout=15)
         shown["done"] = out + ".done"
         return shown
