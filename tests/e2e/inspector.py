@@ -1,8 +1,8 @@
 """The live windows of the desktop as our inspector (e2e_inspect.exe) sees them: one
 snapshot per call, with each window's class, text, rectangles, state and children.
 From another process, texts, styles and rectangles can be read under Wine; menus cannot,
-so menus are compared by their pictures (screen.py), against menus of ours that the
-inspector draws with the expected texts.
+so menus are compared by their pictures (screen.py), against menus of ours that our
+reference-menu program (e2e_reference_menu.exe) draws with the expected texts.
 """
 import json
 import os
@@ -104,9 +104,10 @@ class Snapshot:
 
 
 class Inspector:
-    def __init__(self, loader, exe, work_dir, processes):
+    def __init__(self, loader, exe, reference_menu_exe, work_dir, processes):
         self.loader = loader
         self.exe = exe
+        self.reference_menu_exe = reference_menu_exe
         self.work_dir = work_dir
         self.processes = processes
         self.count = 0
@@ -125,7 +126,7 @@ class Inspector:
         with open(os.path.join(self.work_dir, "inspect.log"), "ab") as log:
             try:
                 rc = subprocess.call(
-                    [self.loader, self.exe, windows_path(out), DESKTOP, "dump"],
+                    [self.loader, self.exe, windows_path(out), DESKTOP],
                     env=self.processes.env(),
                     stdin=subprocess.DEVNULL,
                     stdout=log,
@@ -148,7 +149,8 @@ class Inspector:
         returns the rectangle it reports once on screen (the process ends by itself)."""
         out = self._out()
         self.processes.spawn(
-            [self.loader, self.exe, windows_path(out), DESKTOP, kind, str(x), str(y), str(hold_ms)] + list(texts),
+            [self.loader, self.reference_menu_exe, windows_path(out), DESKTOP, kind, str(x), str(y), str(hold_ms)]
+            + list(texts),
             "reference.log",
         )
 

@@ -87,7 +87,7 @@ class Processes:
     """The processes one scenario started, found by its token: the start of the desktop,
     the desktop's explorer, the programs and our inspector."""
 
-    PROGRAMS = ("start.exe", "vantorosim.exe", "vantoro.exe", "e2e_inspect.exe")
+    PROGRAMS = ("start.exe", "vantorosim.exe", "vantoro.exe", "e2e_inspect.exe", "e2e_reference_menu.exe")
 
     _count = 0
 

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """End-to-end scenarios: the built programs as a user meets them.
 
-    scenarios.py --programs DIR --inspector EXE --out OUT_DIR SCENARIO...
+    scenarios.py --programs DIR --inspector EXE --reference-menu EXE --out OUT_DIR SCENARIO...
 
 Each scenario starts a program of DIR in a virtual desktop with a taskbar, acts only
 through the mouse and the keyboard, and checks the live windows (through our inspector,
-EXE) and the screen. Every wait is for the whole state a step checks. It ends the
+the first EXE) and the screen. Every wait is for the whole state a step checks. It ends the
 processes it started; when a check fails it leaves a screenshot in OUT_DIR/failures/.
 Standard library only.
 """
@@ -602,6 +602,7 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--programs", required=True, help="the folder of the programs under test")
     parser.add_argument("--inspector", required=True, help="e2e_inspect.exe")
+    parser.add_argument("--reference-menu", required=True, help="e2e_reference_menu.exe")
     parser.add_argument("--out", required=True)
     parser.add_argument("scenarios", nargs="+", choices=sorted(SCENARIOS))
     args = parser.parse_args(argv)

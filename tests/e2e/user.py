@@ -116,7 +116,7 @@ class User:
                 if old == name + ".png" or old.startswith(name + "-"):
                     os.remove(os.path.join(self.failures_dir, old))
         self.processes = Processes(self.work_dir)
-        self.inspector = Inspector(self.loader, args.inspector, self.work_dir, self.processes)
+        self.inspector = Inspector(self.loader, args.inspector, args.reference_menu, self.work_dir, self.processes)
         self.screen = screen.Screen(self.work_dir)
 
     def start(self, exe_name):

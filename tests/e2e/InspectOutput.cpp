@@ -1,0 +1,62 @@
+#include "tests/e2e/InspectOutput.h"
+
+#include <cstdio>
+
+#include "tests/support/Gbk.h"
+
+// The product's desktop appears some time after its explorer starts: retry for a while.
+bool JoinDesktop(const wchar_t* name)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        HDESK desk = OpenDesktopW(name, 0, FALSE, GENERIC_ALL);
+        if (desk && SetThreadDesktop(desk))
+            return true;
+        if (desk)
+            CloseDesktop(desk);
+        Sleep(50);
+    }
+    return false;
+}
+
+std::string Quoted(const std::wstring& text)
+{
+    std::string in = Utf8(text), out = "\"";
+    for (unsigned char c : in) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string Handle(HWND hwnd)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "\"0x%llx\"", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(hwnd)));
+    return buf;
+}
+
+std::string JsonRect(const RECT& r)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "[%ld,%ld,%ld,%ld]", r.left, r.top, r.right, r.bottom);
+    return buf;
+}
+
+bool WriteOutput(const char* path, const std::string& text)
+{
+    std::string temp = std::string(path) + ".part";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f)
+        return false;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    return MoveFileExA(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING) != 0;
+}
