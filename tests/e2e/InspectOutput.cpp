@@ -1,8 +1,12 @@
 #include "tests/e2e/InspectOutput.h"
 
+#include <shellapi.h>
+
 #include <cstdio>
 
 #include "tests/support/Gbk.h"
+
+namespace {
 
 // The product's desktop appears some time after its explorer starts: retry for a while.
 bool JoinDesktop(const wchar_t* name)
@@ -16,6 +20,25 @@ bool JoinDesktop(const wchar_t* name)
         Sleep(50);
     }
     return false;
+}
+
+}  // namespace
+
+int StartInDesktop(const char* usage, int minimum, std::vector<std::wstring>* args, std::string* out)
+{
+    int argc = 0;
+    wchar_t** wargv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    args->assign(wargv, wargv + argc);
+    if (argc < minimum) {
+        std::fprintf(stderr, "usage: %s\n", usage);
+        return 2;
+    }
+    *out = Utf8((*args)[1]);
+    if (!JoinDesktop((*args)[2].c_str())) {
+        WriteOutput(out->c_str(), "{\"kind\":\"error\",\"text\":\"no such desktop\"}\n");
+        return 1;
+    }
+    return 0;
 }
 
 std::string Quoted(const std::wstring& text)

@@ -6,9 +6,14 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
-// Joins the named desktop, retrying while it is not there yet; false if it never appears.
-bool JoinDesktop(const wchar_t* name);
+// The start both programs share: the arguments in wide characters (Chinese menu texts
+// would arrive in the ANSI code page as narrow ones), OUTFILE as UTF-8, and the desktop
+// DESKTOP joined, retrying while it is not there yet. 0 to go on; otherwise the exit
+// status: 2 for fewer than `minimum` arguments (after printing `usage`), 1 if the desktop
+// never appears (after writing that to OUTFILE).
+int StartInDesktop(const char* usage, int minimum, std::vector<std::wstring>* args, std::string* out);
 
 // Wide text as a quoted JSON string in UTF-8.
 std::string Quoted(const std::wstring& text);

@@ -12,7 +12,6 @@
 // reference menus the tests compare pictures against are another program's
 // (e2e_reference_menu.cpp).
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
@@ -107,21 +106,12 @@ void AddMetrics(Output* out)
 
 }  // namespace
 
-// Arguments in wide characters, as the desktop's name may need.
 int main()
 {
-    int argc = 0;
-    wchar_t** wargv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    std::vector<std::wstring> args(wargv, wargv + argc);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: e2e_inspect OUTFILE DESKTOP\n");
-        return 2;
-    }
-    std::string out = Utf8(args[1]);
-    if (!JoinDesktop(args[2].c_str())) {
-        WriteOutput(out.c_str(), "{\"kind\":\"error\",\"text\":\"no such desktop\"}\n");
-        return 1;
-    }
+    std::vector<std::wstring> args;
+    std::string out;
+    if (int status = StartInDesktop("e2e_inspect OUTFILE DESKTOP", 3, &args, &out))
+        return status;
     Output text;
     AddMetrics(&text);
     EnumDesktopWindows(GetThreadDesktop(GetCurrentThreadId()), AddTopLevel, reinterpret_cast<LPARAM>(&text));

@@ -14,7 +14,6 @@
 //
 // It shows only windows of its own and sends no input to the product.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -128,22 +127,13 @@ int ShowReference(const char* out, bool bar, int x, int y, int hold, int width, 
 
 }  // namespace
 
-// Arguments in wide characters: the menu texts are Chinese, and the narrow arguments of a
-// Wine program arrive in its ANSI code page, not in UTF-8.
 int main()
 {
-    int argc = 0;
-    wchar_t** wargv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    std::vector<std::wstring> args(wargv, wargv + argc);
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: e2e_reference_menu OUTFILE DESKTOP menu|bar ...\n");
-        return 2;
-    }
-    std::string out = Utf8(args[1]);
-    if (!JoinDesktop(args[2].c_str())) {
-        WriteOutput(out.c_str(), "{\"kind\":\"error\",\"text\":\"no such desktop\"}\n");
-        return 1;
-    }
+    std::vector<std::wstring> args;
+    std::string out;
+    if (int status = StartInDesktop("e2e_reference_menu OUTFILE DESKTOP menu|bar ...", 4, &args, &out))
+        return status;
+    const int argc = static_cast<int>(args.size());
     const std::wstring& command = args[3];
     if (command == L"menu" && argc >= 8) {
         return ShowReference(out.c_str(), false, _wtoi(args[4].c_str()), _wtoi(args[5].c_str()), _wtoi(args[6].c_str()),

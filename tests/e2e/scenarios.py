@@ -486,12 +486,10 @@ def observe_message_box(program):
     return seen
 
 
-def scenario_no_driver(user):
-    """The shipped program without its port-driver library: the message first, then a
-    dialog whose values never change, whatever is chosen."""
-    program = user.start("Vantoro.exe")
-    step("the message box comes first, with its text and one OK button")
-    seen = c.wait_until(
+def wait_driver_message(program, timeout):
+    """Waits for the start-up message box that says the driver is missing, with its one
+    button, before the main window shows."""
+    return c.wait_until(
         "the start-up message box",
         lambda: observe_message_box(program),
         {
@@ -500,8 +498,16 @@ def scenario_no_driver(user):
             "box buttons": [1],
             "shown": False,
         },
-        timeout=60,
+        timeout=timeout,
     )
+
+
+def scenario_no_driver(user):
+    """The shipped program without its port-driver library: the message first, then a
+    dialog whose values never change, whatever is chosen."""
+    program = user.start("Vantoro.exe")
+    step("the message box comes first, with its text and one OK button")
+    seen = wait_driver_message(program, timeout=60)
     ok = [w for w in seen["box"].children if w.cls == "Button" and w.visible][0]
 
     step("after OK the dialog shows the values after construction, and keeps them")
@@ -567,17 +573,7 @@ def scenario_packaged(user):
         "Vantoro.exe %s under the emulator, but the tests are %s-bit"
         % ("runs" if emulated(program.pid) else "does not run", 64 if tests_64bit else 32),
     )
-    seen = c.wait_until(
-        "the start-up message box",
-        lambda: observe_message_box(program),
-        {
-            "box": c.Satisfying("a message box titled Vantoro", lambda box: box is not None),
-            "box texts": [DRIVER_FAILURE],
-            "box buttons": [1],
-            "shown": False,
-        },
-        timeout=slow,
-    )
+    seen = wait_driver_message(program, timeout=slow)
     ok = [w for w in seen["box"].children if w.cls == "Button" and w.visible][0]
     hand.click(*ok.centre())
     program.wait("the main window with the values after construction", timeout=120, shown=True, readings=INITIAL)
