@@ -15,6 +15,7 @@
 #include "sim/SimBoard.h"
 #include "tests/support/MixedUse.h"
 #include "tests/support/ObjectCounter.h"
+#include "tests/support/StartupPoll.h"
 #include "ui/VantoroDlg.h"
 
 namespace {
@@ -126,18 +127,12 @@ int main()
     CVantoroDlg dlg;
     g_dlg = &dlg;
     theApp.m_pMainWnd = &dlg;
-    struct Starter {
-        static void CALLBACK Poll(HWND, UINT, UINT_PTR id, DWORD)
-        {
-            if (g_dlg->m_hWnd != nullptr && IsWindowVisible(g_dlg->m_hWnd)) {
-                KillTimer(nullptr, id);
-                SetTimer(g_dlg->m_hWnd, 0x50AC, 10, Day);
-            }
-        }
-    };
-    UINT_PTR poll = SetTimer(nullptr, 0, 20, Starter::Poll);
-    dlg.DoModal();
-    KillTimer(nullptr, poll);
+    {
+        // The day starts once the window is shown.
+        StartupPoll startup([] { return g_dlg->m_hWnd != nullptr && IsWindowVisible(g_dlg->m_hWnd) != FALSE; },
+            [] { SetTimer(g_dlg->m_hWnd, 0x50AC, 10, Day); }, 20);
+        dlg.DoModal();
+    }
     InstallPortBus(nullptr);
 
     std::printf("| soak, %lu h on the virtual clock (seed %u) | after the first hour | at the end |\n", g_hours, kSeed);

@@ -10,6 +10,7 @@
 #include "hw/PortIo.h"
 #include "platform/TickClock.h"
 #include "sim/SimBoard.h"
+#include "tests/support/StartupPoll.h"
 #include "ui/VantoroDlg.h"
 
 namespace {
@@ -94,18 +95,11 @@ int main()
     theApp.m_pMainWnd = &dlg;
     const double start = Seconds();
     // The script starts once the first refresh has come.
-    struct Starter {
-        static void CALLBACK Poll(HWND, UINT, UINT_PTR id, DWORD)
-        {
-            if (g_dlg->firstRefresh != 0 && g_dlg->m_hWnd != nullptr) {
-                KillTimer(nullptr, id);
-                SetTimer(g_dlg->m_hWnd, 0xBE, 100, Script);
-            }
-        }
-    };
-    UINT_PTR poll = SetTimer(nullptr, 0, 50, Starter::Poll);
-    dlg.DoModal();
-    KillTimer(nullptr, poll);
+    {
+        StartupPoll startup([] { return g_dlg->firstRefresh != 0 && g_dlg->m_hWnd != nullptr; },
+            [] { SetTimer(g_dlg->m_hWnd, 0xBE, 100, Script); }, 50);
+        dlg.DoModal();
+    }
 
     PROCESS_MEMORY_COUNTERS memory {};
     GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);

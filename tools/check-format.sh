@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Holds every C++ file of the tree to the house style in .clang-format:
+# Holds every C++ file of the tree to the house style in .clang-format, and every Python
+# file to black's layout (pyproject.toml) and flake8's checks (.flake8):
 #   tools/check-format.sh          lists the files that differ and fails if any does
-#   tools/check-format.sh --fix    rewrites them in the house style
+#   tools/check-format.sh --fix    rewrites them in the house style (flake8's findings are
+#                                  then left to mend by hand)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-command -v clang-format >/dev/null || { echo "check-format: clang-format is not installed (tools/setup-machine.sh installs it)" >&2; exit 1; }
+for tool in clang-format black flake8; do
+  command -v $tool >/dev/null || { echo "check-format: $tool is not installed (tools/setup-machine.sh installs it)" >&2; exit 1; }
+done
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
+mapfile -t python < <(git ls-files '*.py')
 if [ "${1:-}" = --fix ]; then
   clang-format -i --style=file "${files[@]}"
+  black -q "${python[@]}"
+  flake8 "${python[@]}"
   exit 0
 fi
 differ=()
@@ -21,4 +28,11 @@ if [ "${#differ[@]}" -gt 0 ]; then
   clang-format --style=file "${differ[0]}" | diff -u "${differ[0]}" - | head -20 >&2 || true
   exit 1
 fi
-echo "check-format: ${#files[@]} files follow .clang-format"
+if ! black --check "${python[@]}" 2>/dev/null; then
+  black --check "${python[@]}" 2>&1 | grep "^would reformat" >&2 || true
+  echo "check-format: Python file(s) above do not follow black's layout (tools/check-format.sh --fix rewrites them)" >&2
+  black -q --diff "${python[@]}" | head -20 >&2 || true
+  exit 1
+fi
+flake8 "${python[@]}" || { echo "check-format: flake8's findings above are to mend by hand" >&2; exit 1; }
+echo "check-format: ${#files[@]} C++ files follow .clang-format, ${#python[@]} Python files black and flake8"

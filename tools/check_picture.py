@@ -38,8 +38,7 @@ def parse_table(path):
     table = [int(v, 0) for v in re.findall(r"0x[0-9A-Fa-f]+", body.group(1))]
     if len(table) != constant("kPictureTableSize"):
         raise SystemExit("%s: %d elements, size says %d" % (path, len(table), constant("kPictureTableSize")))
-    return (constant("kPictureStrideWord"), constant("kPictureStrideDivisor"),
-            constant("kPictureMultiplier"), table)
+    return (constant("kPictureStrideWord"), constant("kPictureStrideDivisor"), constant("kPictureMultiplier"), table)
 
 
 def expected(rgba):
@@ -58,7 +57,7 @@ def check_reader(png, width, height, pixels):
     raw = subprocess.run([convert, png, "-depth", "8", "rgba:-"], check=True, capture_output=True).stdout
     ours = bytes(v for row in pixels for px in row for v in px)
     if raw != ours:
-        diffs = sum(1 for i in range(0, min(len(raw), len(ours)), 4) if raw[i:i + 4] != ours[i:i + 4])
+        diffs = sum(1 for i in range(0, min(len(raw), len(ours)), 4) if raw[i : i + 4] != ours[i : i + 4])
         print("FAIL: our PNG reader differs from ImageMagick at %d pixels" % diffs)
         return 1
     print("PNG reader agrees with ImageMagick on all %d pixels" % (width * height))
@@ -75,8 +74,10 @@ def main(argv):
 
     word, divisor, multiplier, table = parse_table(source)
     stride = ((word + divisor) & MASK32) // divisor
-    print("stride %d from word 0x%08X and divisor 0x%08X; multiplier 0x%08X; %d elements"
-          % (stride, word, divisor, multiplier, len(table)))
+    print(
+        "stride %d from word 0x%08X and divisor 0x%08X; multiplier 0x%08X; %d elements"
+        % (stride, word, divisor, multiplier, len(table))
+    )
     if (width, height) != (LAST_COLUMN - FIRST_COLUMN + 1, LAST_ROW - FIRST_ROW + 1):
         print("FAIL: picture is %d x %d" % (width, height))
         return 1

@@ -27,14 +27,14 @@ from pngio import read_png  # noqa: E402
 
 FIRST_COLUMN, LAST_COLUMN = 5, 310
 FIRST_ROW, LAST_ROW = 200, 290
-WIDTH = LAST_COLUMN - FIRST_COLUMN + 1    # 306
-HEIGHT = LAST_ROW - FIRST_ROW + 1         # 91
+WIDTH = LAST_COLUMN - FIRST_COLUMN + 1  # 306
+HEIGHT = LAST_ROW - FIRST_ROW + 1  # 91
 
 # Our own scheme constants. STRIDE leaves six unused elements after each column.
 STRIDE = 97
 DIVISOR = 0x00A3C5E7
-STRIDE_WORD = (STRIDE - 1) * DIVISOR + 0x5D1F      # any remainder below DIVISOR will do
-MULTIPLIER = 0x7A3C91E5                           # odd
+STRIDE_WORD = (STRIDE - 1) * DIVISOR + 0x5D1F  # any remainder below DIVISOR will do
+MULTIPLIER = 0x7A3C91E5  # odd
 SKIP_LEVEL = 0xFB
 MASK32 = 0xFFFFFFFF
 
@@ -72,7 +72,7 @@ def encode(pixels):
 def _words(values, per_line=8):
     lines = []
     for i in range(0, len(values), per_line):
-        lines.append("    " + ", ".join("0x%08X" % v for v in values[i:i + per_line]) + ",")
+        lines.append("    " + ", ".join("0x%08X" % v for v in values[i : i + per_line]) + ",")
     return "\n".join(lines)
 
 
@@ -101,8 +101,7 @@ def write_pixels(path, source, pixels):
 def load(path):
     width, height, pixels = read_png(path)
     if (width, height) != (WIDTH, HEIGHT):
-        raise SystemExit("%s: the picture must be %d x %d pixels, not %d x %d"
-                         % (path, WIDTH, HEIGHT, width, height))
+        raise SystemExit("%s: the picture must be %d x %d pixels, not %d x %d" % (path, WIDTH, HEIGHT, width, height))
     return pixels
 
 

@@ -46,7 +46,7 @@ def find_circle(depends):
         path.append(name)
         for target in sorted(depends.get(name, ())):
             if state.get(target) == "open":
-                return path[path.index(target):] + [target]
+                return path[path.index(target) :] + [target]
             if target not in state:
                 circle = visit(target)
                 if circle:

@@ -33,9 +33,13 @@ def main():
         return 1
     if len(sys.argv) > 1 and sys.argv[1] == "--child":
         return 0 if probe_in_this_process() else 1
-    child = subprocess.run([sys.executable, os.path.abspath(__file__), "--child"],
-                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=30)
+    child = subprocess.run(
+        [sys.executable, os.path.abspath(__file__), "--child"],
+        stdin=subprocess.DEVNULL,
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+        timeout=30,
+    )
     return 0 if child.returncode == 0 else 1
 
 

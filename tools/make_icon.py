@@ -35,8 +35,7 @@ BOLT_EDGE = (0x7A, 0x40, 0x00)
 MARK = (0x6E, 0x80, 0x92)
 
 # Lightning bolt, in body coordinates (0..1 across and down the chip's body).
-BOLT = [(0.60, 0.05), (0.17, 0.58), (0.45, 0.58), (0.33, 0.96),
-        (0.85, 0.38), (0.57, 0.38), (0.75, 0.05)]
+BOLT = [(0.60, 0.05), (0.17, 0.58), (0.45, 0.58), (0.33, 0.96), (0.85, 0.38), (0.57, 0.38), (0.75, 0.05)]
 
 
 def _mix(a, b, t):
@@ -81,7 +80,7 @@ def _pin_starts(size, inset, count, width):
     for i in range((count + 1) // 2):
         centre = inset + span * (2 * i + 1) / (2 * count)
         starts.append(int(centre - width / 2 + 0.5))
-    mirrored = [size - s - width for s in reversed(starts[:count // 2])]
+    mirrored = [size - s - width for s in reversed(starts[: count // 2])]
     if count % 2:
         starts[-1] = (size - width) // 2
     return starts + mirrored
@@ -98,8 +97,7 @@ class Chip:
         self.pins = []
         for s in _pin_starts(n, p, lay["pins"], lay["pin_w"]):
             w, l0 = lay["pin_w"], p - lay["pin_len"]
-            self.pins += [(s, l0, s + w, p), (s, n - p, s + w, n - l0),
-                          (l0, s, p, s + w), (n - p, s, n - l0, s + w)]
+            self.pins += [(s, l0, s + w, p), (s, n - p, s + w, n - l0), (l0, s, p, s + w), (n - p, s, n - l0, s + w)]
         span = n - 2 * p
         self.bolt = [(p + u * span, p + v * span) for u, v in BOLT]
         self.bolt_top = min(y for _, y in self.bolt)
@@ -113,8 +111,7 @@ class Chip:
         depth = _rounded_rect_depth(x, y, left, top, right, bottom, lay["radius"])
         if depth >= 0:
             if _inside_polygon(x, y, self.bolt):
-                edge = min(_segment_distance(x, y, self.bolt[i - 1], self.bolt[i])
-                           for i in range(len(self.bolt)))
+                edge = min(_segment_distance(x, y, self.bolt[i - 1], self.bolt[i]) for i in range(len(self.bolt)))
                 if edge < lay["outline"]:
                     return BOLT_EDGE
                 return _mix(BOLT_TOP, BOLT_BOTTOM, (y - self.bolt_top) / self.bolt_height)
@@ -203,8 +200,7 @@ def _and_mask(rows, size):
 
 def _bitmap_header(size, bits, image_bytes):
     # BITMAPINFOHEADER: height counts the colour bitmap and the mask.
-    return struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, bits, 0, image_bytes, 0, 0,
-                       256 if bits == 8 else 0, 0)
+    return struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, bits, 0, image_bytes, 0, 0, 256 if bits == 8 else 0, 0)
 
 
 def image_8bit(rows, size):
@@ -219,8 +215,7 @@ def image_8bit(rows, size):
 
     def index(c):
         if c not in lookup:
-            lookup[c] = min(range(1, len(palette)),
-                            key=lambda i: sum((palette[i][ch] - c[ch]) ** 2 for ch in range(3)))
+            lookup[c] = min(range(1, len(palette)), key=lambda i: sum((palette[i][ch] - c[ch]) ** 2 for ch in range(3)))
         return lookup[c]
 
     xor = bytearray()

@@ -103,8 +103,9 @@ class Canvas:
             for row, bits in enumerate(FONT[ch]):
                 for col, bit in enumerate(bits):
                     if bit == "#":
-                        self.rect(x + col * scale, y + row * scale,
-                                  x + (col + 1) * scale, y + (row + 1) * scale, colour)
+                        self.rect(
+                            x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale, colour
+                        )
             x += 6 * scale
         return x
 
@@ -129,14 +130,21 @@ def mix(a, b, t):
 
 def draw():
     c = Canvas(WIDTH, HEIGHT)
-    bx0, by0, bx1, by1 = 1, 1, 300, 86          # board outline
+    bx0, by0, bx1, by1 = 1, 1, 300, 86  # board outline
     radius = 6
 
     # Drop shadow, then the board with a darker rim.
     rounded(c, bx0 + 4, by0 + 4, bx1 + 4, by1 + 4, radius, lambda x, y: SHADOW)
     rounded(c, bx0, by0, bx1, by1, radius, lambda x, y: PCB_EDGE)
-    rounded(c, bx0 + 1, by0 + 1, bx1 - 1, by1 - 1, radius - 1,
-            lambda x, y: mix(PCB_TOP, PCB_BOTTOM, (y - by0) / (by1 - by0)))
+    rounded(
+        c,
+        bx0 + 1,
+        by0 + 1,
+        bx1 - 1,
+        by1 - 1,
+        radius - 1,
+        lambda x, y: mix(PCB_TOP, PCB_BOTTOM, (y - by0) / (by1 - by0)),
+    )
 
     # Gold traces under everything else: CPU to memory, CPU to chipset, chipset to slots.
     for i in range(4):

@@ -26,7 +26,7 @@ def _unfilter(data, width, height, bpp):
     pos = 0
     for _ in range(height):
         kind = data[pos]
-        cur = bytearray(data[pos + 1:pos + 1 + stride])
+        cur = bytearray(data[pos + 1 : pos + 1 + stride])
         pos += 1 + stride
         if len(cur) != stride:
             raise ValueError("PNG image data too short")
@@ -62,8 +62,8 @@ def read_png(path):
     idat = []
     while pos < len(blob):
         length, kind = struct.unpack_from(">I4s", blob, pos)
-        body = blob[pos + 8:pos + 8 + length]
-        crc, = struct.unpack_from(">I", blob, pos + 8 + length)
+        body = blob[pos + 8 : pos + 8 + length]
+        (crc,) = struct.unpack_from(">I", blob, pos + 8 + length)
         if zlib.crc32(kind + body) & 0xFFFFFFFF != crc:
             raise ValueError("%s: bad CRC in chunk %r" % (path, kind))
         pos += 12 + length
@@ -77,16 +77,18 @@ def read_png(path):
         raise ValueError("%s: no IHDR chunk" % path)
     width, height, depth, colour, compression, filtering, interlace = header
     if depth != 8 or colour not in _CHANNELS or compression or filtering or interlace:
-        raise ValueError("%s: only non-interlaced 8-bit RGB or RGBA images are read "
-                         "(depth %d, colour type %d, interlace %d)" % (path, depth, colour, interlace))
+        raise ValueError(
+            "%s: only non-interlaced 8-bit RGB or RGBA images are read "
+            "(depth %d, colour type %d, interlace %d)" % (path, depth, colour, interlace)
+        )
     bpp = _CHANNELS[colour]
     rows = _unfilter(zlib.decompress(b"".join(idat)), width, height, bpp)
     pixels = []
     for row in rows:
         if bpp == 4:
-            pixels.append([tuple(row[i:i + 4]) for i in range(0, len(row), 4)])
+            pixels.append([tuple(row[i : i + 4]) for i in range(0, len(row), 4)])
         else:
-            pixels.append([tuple(row[i:i + 3]) + (255,) for i in range(0, len(row), 3)])
+            pixels.append([tuple(row[i : i + 3]) + (255,) for i in range(0, len(row), 3)])
     return width, height, pixels
 
 
@@ -100,9 +102,11 @@ def write_png(path, width, height, pixels):
         raw.append(0)  # no filter
         for r, g, b, a in row:
             raw += bytes((r, g, b, a))
-    blob = (_SIGNATURE
-            + _chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-            + _chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-            + _chunk(b"IEND", b""))
+    blob = (
+        _SIGNATURE
+        + _chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+        + _chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+        + _chunk(b"IEND", b"")
+    )
     with open(path, "wb") as f:
         f.write(blob)

@@ -30,7 +30,7 @@ arch=$(test_arch)
 phase "building the tests ($arch, debug)"
 tools/build.sh "$arch"
 phase "building the release programs ($arch) and the package (i686)"
-tools/build.sh "$arch" release --target Vantoro VantoroSim VantoroSensors e2e_inspect
+tools/build.sh "$arch" release --target Vantoro VantoroSim VantoroSensors e2e_inspect e2e_reference_menu
 zip=$(bash tools/package.sh | tail -n 1)
 echo "$zip"
 tools/build.sh i686 release --target vista_only >/dev/null

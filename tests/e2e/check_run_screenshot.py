@@ -39,13 +39,19 @@ def main(argv):
     ref_width, ref_height, reference = read_png(os.path.join(HERE, "reference", "caption_buttons.png"))
     left = width - BUTTONS_FROM_RIGHT
     caption = reference[0][0]
-    differing = [(x, y) for y in range(ref_height) for x in range(ref_width)
-                 if reference[y][x] != caption and pixels[BUTTONS_TOP + y][left + x] != reference[y][x]]
+    differing = [
+        (x, y)
+        for y in range(ref_height)
+        for x in range(ref_width)
+        if reference[y][x] != caption and pixels[BUTTONS_TOP + y][left + x] != reference[y][x]
+    ]
     compared = sum(1 for row in reference for p in row if p != caption)
     if differing:
         ok = False
-        print("caption buttons: %d of %d pixels differ from Marlett's glyphs, first at %s" %
-              (len(differing), compared, [(left + x, BUTTONS_TOP + y) for x, y in differing[:5]]))
+        print(
+            "caption buttons: %d of %d pixels differ from Marlett's glyphs, first at %s"
+            % (len(differing), compared, [(left + x, BUTTONS_TOP + y) for x, y in differing[:5]])
+        )
     else:
         print("caption buttons: Marlett's glyphs (%d pixels alike)" % compared)
     return 0 if ok else 1

@@ -56,6 +56,7 @@ def wait_settled(what, observe, alike, complete=None, timeout=DEFAULT_TIMEOUT, i
         previous[0] = now
         verdict = complete(now) if complete else True
         return now if same and verdict else Failure("two in a row alike: %s; %s" % (same, verdict))
+
     return wait_for(what, settled, timeout, interval)
 
 

@@ -36,9 +36,25 @@ def enable_shell(loader, log_path):
     if shell_enabled():
         return
     with open(log_path, "ab") as log:
-        subprocess.call([loader, "reg", "add", "HKCU\\Software\\Wine\\Explorer\\Desktops\\" + DESKTOP,
-                         "/v", "EnableShell", "/t", "REG_DWORD", "/d", "1", "/f"],
-                        stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, timeout=600)
+        subprocess.call(
+            [
+                loader,
+                "reg",
+                "add",
+                "HKCU\\Software\\Wine\\Explorer\\Desktops\\" + DESKTOP,
+                "/v",
+                "EnableShell",
+                "/t",
+                "REG_DWORD",
+                "/d",
+                "1",
+                "/f",
+            ],
+            stdin=subprocess.DEVNULL,
+            stdout=log,
+            stderr=subprocess.STDOUT,
+            timeout=600,
+        )
 
 
 if __name__ == "__main__":

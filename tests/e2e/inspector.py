@@ -1,8 +1,8 @@
 """The live windows of the desktop as our inspector (e2e_inspect.exe) sees them: one
 snapshot per call, with each window's class, text, rectangles, state and children.
 From another process, texts, styles and rectangles can be read under Wine; menus cannot,
-so menus are compared by their pictures (screen.py), against menus of ours that the
-inspector draws with the expected texts.
+so menus are compared by their pictures (screen.py), against menus of ours that our
+reference-menu program (e2e_reference_menu.exe) draws with the expected texts.
 """
 import json
 import os
@@ -37,8 +37,7 @@ class Window:
         for c in self.children:
             if c.id == control_id:
                 return c
-        raise Failure("no control %d in %r; controls: %s" % (control_id, self.text,
-                                                              [c.id for c in self.children]))
+        raise Failure("no control %d in %r; controls: %s" % (control_id, self.text, [c.id for c in self.children]))
 
     def texts(self, ids):
         return [self.child(i).text for i in ids]
@@ -55,8 +54,13 @@ class Window:
         return ((self.rect[0] + self.rect[2]) // 2, (self.rect[1] + self.rect[3]) // 2)
 
     def __repr__(self):
-        return "<%s %r %s%s%s>" % (self.cls, self.text, self.rect, "" if self.visible else " hidden",
-                                   " iconic" if self.iconic else "")
+        return "<%s %r %s%s%s>" % (
+            self.cls,
+            self.text,
+            self.rect,
+            "" if self.visible else " hidden",
+            " iconic" if self.iconic else "",
+        )
 
 
 class Snapshot:
@@ -73,9 +77,14 @@ class Snapshot:
                 self.windows.append(Window(item))
 
     def find(self, cls=None, text=None, visible=None, pid=None):
-        return [w for w in self.windows
-                if (cls is None or w.cls == cls) and (text is None or w.text == text)
-                and (visible is None or w.visible == visible) and (pid is None or w.pid == pid)]
+        return [
+            w
+            for w in self.windows
+            if (cls is None or w.cls == cls)
+            and (text is None or w.text == text)
+            and (visible is None or w.visible == visible)
+            and (pid is None or w.pid == pid)
+        ]
 
     def one(self, cls=None, text=None, visible=None, pid=None):
         found = self.find(cls, text, visible, pid)
@@ -95,9 +104,10 @@ class Snapshot:
 
 
 class Inspector:
-    def __init__(self, loader, exe, work_dir, processes):
+    def __init__(self, loader, exe, reference_menu_exe, work_dir, processes):
         self.loader = loader
         self.exe = exe
+        self.reference_menu_exe = reference_menu_exe
         self.work_dir = work_dir
         self.processes = processes
         self.count = 0
@@ -115,9 +125,14 @@ class Inspector:
         # Output to a file: processes that Wine starts along the way would keep a pipe open.
         with open(os.path.join(self.work_dir, "inspect.log"), "ab") as log:
             try:
-                rc = subprocess.call([self.loader, self.exe, windows_path(out), DESKTOP, "dump"],
-                                     env=self.processes.env(), stdin=subprocess.DEVNULL, stdout=log,
-                                     stderr=subprocess.STDOUT, timeout=self.timeout)
+                rc = subprocess.call(
+                    [self.loader, self.exe, windows_path(out), DESKTOP],
+                    env=self.processes.env(),
+                    stdin=subprocess.DEVNULL,
+                    stdout=log,
+                    stderr=subprocess.STDOUT,
+                    timeout=self.timeout,
+                )
             except subprocess.TimeoutExpired:
                 # Until an emulated program is up, the desktop's explorer waits for it and
                 # leaves the inspector without an answer: nothing seen yet.
@@ -133,14 +148,18 @@ class Inspector:
         """Starts our own menu ("menu") or menu bar ("bar") with the given texts at x, y;
         returns the rectangle it reports once on screen (the process ends by itself)."""
         out = self._out()
-        self.processes.spawn([self.loader, self.exe, windows_path(out), DESKTOP, kind, str(x), str(y),
-                              str(hold_ms)] + list(texts), "reference.log")
+        self.processes.spawn(
+            [self.loader, self.reference_menu_exe, windows_path(out), DESKTOP, kind, str(x), str(y), str(hold_ms)]
+            + list(texts),
+            "reference.log",
+        )
 
         def reported():
             if not os.path.exists(out):
                 return None
             with open(out, encoding="utf-8") as f:
                 return json.loads(f.read())
+
         shown = wait_for("the reference %s on screen" % kind, reported, timeout=15)
         shown["done"] = out + ".done"
         return shown

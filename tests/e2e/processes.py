@@ -69,7 +69,9 @@ def emulated(pid):
         exe = os.readlink("/proc/%d/exe" % pid)
     except OSError:
         exe = ""
-    return os.path.basename(exe).startswith("qemu-") or _cmdline(pid).split(" ")[0].rsplit("/", 1)[-1].startswith("qemu-")
+    return os.path.basename(exe).startswith("qemu-") or _cmdline(pid).split(" ")[0].rsplit("/", 1)[-1].startswith(
+        "qemu-"
+    )
 
 
 def pe_machine(path):
@@ -85,7 +87,7 @@ class Processes:
     """The processes one scenario started, found by its token: the start of the desktop,
     the desktop's explorer, the programs and our inspector."""
 
-    PROGRAMS = ("start.exe", "vantorosim.exe", "vantoro.exe", "e2e_inspect.exe")
+    PROGRAMS = ("start.exe", "vantorosim.exe", "vantoro.exe", "e2e_inspect.exe", "e2e_reference_menu.exe")
 
     _count = 0
 
@@ -102,8 +104,7 @@ class Processes:
 
     def spawn(self, argv, log_name):
         log = open(os.path.join(self.log_dir, log_name), "ab")
-        p = subprocess.Popen(argv, env=self.env(), stdin=subprocess.DEVNULL, stdout=log,
-                             stderr=subprocess.STDOUT)
+        p = subprocess.Popen(argv, env=self.env(), stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
         log.close()
         self.popens.append(p)
         return p

@@ -14,28 +14,34 @@ ROWS = [
     ("风扇转速监控", "系统风扇转速(转/分钟)", 1007),
 ]
 READINGS = [control for _, _, control in ROWS]
-FORMATS = {1000: r"-?\d+", 1001: r"-?\d+", 1002: r"\d+\.\d\d", 1009: r"\d+\.\d\d",
-           1011: r"\d+\.\d\d", 1008: r"\d+\.\d\d", 1003: r"\d+|停止", 1007: r"\d+|停止"}
+FORMATS = {
+    1000: r"-?\d+",
+    1001: r"-?\d+",
+    1002: r"\d+\.\d\d",
+    1009: r"\d+\.\d\d",
+    1011: r"\d+\.\d\d",
+    1008: r"\d+\.\d\d",
+    1003: r"\d+|停止",
+    1007: r"\d+|停止",
+}
 # The main window's client area on Windows, where its 10-point 宋体 has dialog base units
 # 7 x 13 (the prefix maps 宋体 to a Song face with the same metrics).
 CLIENT_SIZE = (380, 382)
 
 # What the dialog shows before any reading: the values after construction.
-INITIAL = {1000: "0", 1001: "0", 1002: "", 1003: "没有风扇", 1007: "没有风扇", 1008: "",
-           1009: "", 1011: ""}
+INITIAL = {1000: "0", 1001: "0", 1002: "", 1003: "没有风扇", 1007: "没有风扇", 1008: "", 1009: "", 1011: ""}
 
 # The menu bar and its popups as the resources define them ("-" a separator, ">" an entry
 # that opens a submenu).
 MENU_BAR = ["文件(&F)", "调压(&V)", "帮助(&H)"]
 FILE_MENU, VOLTAGE_MENU, HELP_MENU = range(3)
-POPUPS = [["隐藏主界面", "-", "退出"],
-          [">CPU电压", ">内存电压", ">芯片组电压"],
-          ["关于"]]
+POPUPS = [["隐藏主界面", "-", "退出"], [">CPU电压", ">内存电压", ">芯片组电压"], ["关于"]]
 CPU, MEMORY, CHIPSET = range(3)
-SUBMENUS = [["默认", "-", "1.340伏", "1.365伏", "1.390伏", "1.415伏", "1.440伏", "1.465伏",
-             "1.490伏", "1.515伏", "1.540伏"],
-            ["默认电压", "-", "+ 0.03伏", "+ 0.06伏", "+ 0.09伏"],
-            ["默认电压", "-", "+ 0.03伏", "+ 0.06伏", "+ 0.09伏"]]
+SUBMENUS = [
+    ["默认", "-", "1.340伏", "1.365伏", "1.390伏", "1.415伏", "1.440伏", "1.465伏", "1.490伏", "1.515伏", "1.540伏"],
+    ["默认电压", "-", "+ 0.03伏", "+ 0.06伏", "+ 0.09伏"],
+    ["默认电压", "-", "+ 0.03伏", "+ 0.06伏", "+ 0.09伏"],
+]
 TRAY_MENU = ["QuorvaneFenwyle", "-", "显示主界面", "-", "退出"]
 
 ABOUT_CAPTION = "关于 Fenwyle"

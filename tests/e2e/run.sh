@@ -23,5 +23,6 @@ fi
 E2E_LOADER=$(wine_for_exe "$build/tests/e2e/e2e_inspect.exe")
 export E2E_LOADER
 # A --programs among the arguments overrides the default given first.
-exec python3 "$here/scenarios.py" --inspector "$build/tests/e2e/e2e_inspect.exe" --programs "$build/app" \
+exec python3 "$here/scenarios.py" --inspector "$build/tests/e2e/e2e_inspect.exe" \
+  --reference-menu "$build/tests/e2e/e2e_reference_menu.exe" --programs "$build/app" \
   --out "$out" "$@"

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """End-to-end scenarios: the built programs as a user meets them.
 
-    scenarios.py --programs DIR --inspector EXE --out OUT_DIR SCENARIO...
+    scenarios.py --programs DIR --inspector EXE --reference-menu EXE --out OUT_DIR SCENARIO...
 
 Each scenario starts a program of DIR in a virtual desktop with a taskbar, acts only
 through the mouse and the keyboard, and checks the live windows (through our inspector,
-EXE) and the screen. Every wait is for the whole state a step checks. It ends the
+the first EXE) and the screen. Every wait is for the whole state a step checks. It ends the
 processes it started; when a check fails it leaves a screenshot in OUT_DIR/failures/.
 Standard library only.
 """
@@ -27,9 +27,27 @@ from desktop_names import DIALOG_CLASS, MAIN_CAPTION  # noqa: E402
 from desktop_shell import enable_shell  # noqa: E402
 from pngio import read_png  # noqa: E402
 from processes import Processes, emulated, end, pe_machine  # noqa: E402
-from product import (ABOUT_CAPTION, ABOUT_ENTRY, CHIPSET, CLIENT_SIZE, CPU, DRIVER_FAILURE, FILE_MENU, FORMATS,  # noqa: E402
-                     HELP_MENU, INITIAL, MEMORY, MENU_BAR, POPUPS, ROWS, SS_ICON, SS_TYPEMASK, SUBMENUS,
-                     TRAY_MENU, VOLTAGE_MENU)
+from product import (  # noqa: E402
+    ABOUT_CAPTION,
+    ABOUT_ENTRY,
+    CHIPSET,
+    CLIENT_SIZE,
+    CPU,
+    DRIVER_FAILURE,
+    FILE_MENU,
+    FORMATS,
+    HELP_MENU,
+    INITIAL,
+    MEMORY,
+    MENU_BAR,
+    POPUPS,
+    ROWS,
+    SS_ICON,
+    SS_TYPEMASK,
+    SUBMENUS,
+    TRAY_MENU,
+    VOLTAGE_MENU,
+)
 from user import ALL_READINGS_FILLED, BARE_DESKTOP, User, step  # noqa: E402
 
 
@@ -41,11 +59,19 @@ def scenario_main_window(user):
     work = snap.metrics["work"]
     left = work[0] + (work[2] - work[0] - main.width) // 2
     top = work[1] + (work[3] - work[1] - main.height) // 2
-    step("centred in the work area %s, at %d, %d; client area %dx%d, as on Windows with 10-point 宋体"
-         % ((work, left, top) + CLIENT_SIZE))
-    seen = program.wait("the main window centred", shown=True, rect=c.Satisfying(
-        "a %dx%d window at %d, %d (within a pixel)" % (main.width, main.height, left, top),
-        lambda r: r is not None and abs(r[0] - left) <= 1 and abs(r[1] - top) <= 1), **{"client size": CLIENT_SIZE})
+    step(
+        "centred in the work area %s, at %d, %d; client area %dx%d, as on Windows with 10-point 宋体"
+        % ((work, left, top) + CLIENT_SIZE)
+    )
+    seen = program.wait(
+        "the main window centred",
+        shown=True,
+        rect=c.Satisfying(
+            "a %dx%d window at %d, %d (within a pixel)" % (main.width, main.height, left, top),
+            lambda r: r is not None and abs(r[0] - left) <= 1 and abs(r[1] - top) <= 1,
+        ),
+        **{"client size": CLIENT_SIZE}
+    )
     main = seen["main"]
     c.check(main.text == MAIN_CAPTION, "caption %r" % main.text)
 
@@ -69,10 +95,14 @@ def check_layout(main):
     for group, label, control in ROWS:
         box, lab, value = groups[group].rect, labels[label].rect, main.child(control).rect
         for name, r in (("label", lab), ("value", value)):
-            c.check(box[0] <= r[0] and r[2] <= box[2] and box[1] <= r[1] and r[3] <= box[3],
-                    "%s %s of %s outside its group %s %s" % (name, r, label, group, box))
-        c.check(lab[2] <= value[0] and lab[1] < value[3] and value[1] < lab[3],
-                "label %s %s and value %s not side by side" % (label, lab, value))
+            c.check(
+                box[0] <= r[0] and r[2] <= box[2] and box[1] <= r[1] and r[3] <= box[3],
+                "%s %s of %s outside its group %s %s" % (name, r, label, group, box),
+            )
+        c.check(
+            lab[2] <= value[0] and lab[1] < value[3] and value[1] < lab[3],
+            "label %s %s and value %s not side by side" % (label, lab, value),
+        )
         c.check(lab[1] > previous_top.get(group, -1), "%s is not below the row before it" % label)
         previous_top[group] = lab[1]
 
@@ -94,7 +124,7 @@ def check_picture(user, program):
     for py in range(height):
         for px in range(width):
             x, y = origin_x + 50 + px, origin_y + 200 + py
-            if not any(l - 1 <= x < r + 1 and t - 1 <= y < b + 1 for l, t, r, b in covered):
+            if not any(left - 1 <= x < r + 1 and t - 1 <= y < b + 1 for left, t, r, b in covered):
                 positions.append((x, y, pixels[py][px]))
     c.check(len(positions) > width * height // 3, "only %d picture pixels uncovered" % len(positions))
 
@@ -112,6 +142,7 @@ def check_picture(user, program):
         if wrong:
             return c.Failure("%d of %d uncovered pixels differ, first: %s" % (len(wrong), len(positions), wrong[:5]))
         return True
+
     c.wait_for("the picture drawn", compare, timeout=15, interval=0.3)
     step("%d uncovered picture pixels as in res/picture.png" % len(positions))
 
@@ -125,26 +156,32 @@ def scenario_menus(user):
 
     step("the menu bar reads %s" % MENU_BAR)
     metrics = snap.metrics
-    band = (metrics["cydlgframe"] + metrics["cycaption"], metrics["cydlgframe"] + metrics["cycaption"] + metrics["cymenu"])
+    band = (
+        metrics["cydlgframe"] + metrics["cycaption"],
+        metrics["cydlgframe"] + metrics["cycaption"] + metrics["cymenu"],
+    )
     inner = (main.client[0] - main.rect[0], 0, main.client[2] - main.rect[0], band[1] - band[0])
 
     def every_title(image):
         found = screen.title_columns(image.crop(inner))
         return len(found) == len(MENU_BAR) or c.Failure("titles at columns %s, %d expected" % (found, len(MENU_BAR)))
-    seen = user.stable_image("the menu bar", (main.rect[0], main.rect[1] + band[0], main.rect[2], main.rect[1] + band[1]),
-                             every_title)
+
+    seen = user.stable_image(
+        "the menu bar", (main.rect[0], main.rect[1] + band[0], main.rect[2], main.rect[1] + band[1]), every_title
+    )
     ref = user.inspector.show_reference("bar", 20, 20, 15000, [str(main.width)] + MENU_BAR)
     r = ref["rect"]
     user.wait_same("the menu bar", seen, "a bar of %s" % MENU_BAR, (r[0], r[1] + band[0], r[2], r[1] + band[1]))
     user.inspector.end_reference(ref)
-    c.wait_for("the reference window gone",
-               lambda: not user.inspector.dump().find(text="e2e reference", visible=True))
+    c.wait_for("the reference window gone", lambda: not user.inspector.dump().find(text="e2e reference", visible=True))
 
     for index, texts in enumerate(POPUPS):
         step("%s opens with %s" % (MENU_BAR[index], texts))
         popup = user.open_bar_menu(program, index)
-        c.check(popup.rect[1] >= main.rect[1] + band[1] - 2 and popup.rect[0] >= main.rect[0],
-                "popup %s not under the menu bar of %s" % (popup.rect, main.rect))
+        c.check(
+            popup.rect[1] >= main.rect[1] + band[1] - 2 and popup.rect[0] >= main.rect[0],
+            "popup %s not under the menu bar of %s" % (popup.rect, main.rect),
+        )
         user.check_like_reference(MENU_BAR[index], popup, texts)
 
     for index, texts in enumerate(SUBMENUS):
@@ -152,8 +189,10 @@ def scenario_menus(user):
         step("%s opens with %s" % (name, texts))
         popup = user.open_bar_menu(program, VOLTAGE_MENU)
         sub = user.open_submenu(popup, index, "the submenu %s" % name)
-        c.check(sub.rect[0] >= popup.rect[2] - 4 or sub.rect[2] <= popup.rect[0] + 4,
-                "submenu %s not beside its menu %s" % (sub.rect, popup.rect))
+        c.check(
+            sub.rect[0] >= popup.rect[2] - 4 or sub.rect[2] <= popup.rect[0] + 4,
+            "submenu %s not beside its menu %s" % (sub.rect, popup.rect),
+        )
         user.check_like_reference(name, sub, texts)
     c.check(program.alive(), "the program ended")
 
@@ -179,11 +218,15 @@ def voltage_shown(control, expected, before):
 
         def risen(values):
             text = values[control] if values else ""
-            return re.fullmatch(FORMATS[control], text) is not None and \
-                abs(float(text) - float(before) - rise) <= SENSOR_STEP_VOLTS + 0.001
+            return (
+                re.fullmatch(FORMATS[control], text) is not None
+                and abs(float(text) - float(before) - rise) <= SENSOR_STEP_VOLTS + 0.001
+            )
+
         return c.Satisfying("control %d about %.2f V above %s" % (control, rise, before), risen)
-    return c.Satisfying("control %d showing %s" % (control, expected),
-                        lambda values: values is not None and values[control] == expected)
+    return c.Satisfying(
+        "control %d showing %s" % (control, expected), lambda values: values is not None and values[control] == expected
+    )
 
 
 def scenario_voltage(user):
@@ -192,8 +235,10 @@ def scenario_voltage(user):
     program.wait_refreshed()
     for submenu, item, control, expected in VOLTAGE_CASES:
         before = program.readings()[control]
-        step("%s > %s: control %d shows %s (was %s)" % (POPUPS[VOLTAGE_MENU][submenu].lstrip(">"), item,
-                                                       control, expected, before))
+        step(
+            "%s > %s: control %d shows %s (was %s)"
+            % (POPUPS[VOLTAGE_MENU][submenu].lstrip(">"), item, control, expected, before)
+        )
         user.choose_voltage(program, submenu, item)
         program.wait("the new voltage shown", readings=voltage_shown(control, expected, before))
     c.check(program.alive(), "the program ended")
@@ -211,10 +256,12 @@ def scenario_tray(user):
     # The taskbar adds the program's button and the notification area its icon a moment
     # after the window shows: both there, and two looks in a row the same.
     tray = c.wait_settled(
-        "the start button and the program's button on the taskbar, and the icon", user.observe_tray,
+        "the start button and the program's button on the taskbar, and the icon",
+        user.observe_tray,
         lambda earlier, later: (earlier["icon"], earlier["button rects"]) == (later["icon"], later["button rects"]),
-        lambda seen: (seen["has icon"] and seen["taskbar buttons"] == TASKBAR_BUTTONS_WITH_PROGRAM) or c.Failure(
-            "icon %s, taskbar buttons %s" % (seen["icon"], seen["button rects"])))
+        lambda seen: (seen["has icon"] and seen["taskbar buttons"] == TASKBAR_BUTTONS_WITH_PROGRAM)
+        or c.Failure("icon %s, taskbar buttons %s" % (seen["icon"], seen["button rects"])),
+    )
     icon = tray["icon"]
     icon_centre = ((icon[0] + icon[2]) // 2, (icon[1] + icon[3]) // 2)
     step("tray icon at %s; taskbar buttons %s" % (icon, tray["button rects"]))
@@ -224,10 +271,15 @@ def scenario_tray(user):
 
     step("the caption's minimise button hides the window; nothing minimised remains")
     hand.click(*user.caption_point(main, snap.metrics, "minimise"))
-    seen = c.wait_until("the window hidden to the notification area", program_and_tray, {
-        "shown": False, "iconic": False, "taskbar buttons": TASKBAR_BUTTONS_WITH_PROGRAM - 1, "has icon": True})
-    c.check(not [w for w in seen["snap"].windows if w.iconic],
-            "minimised windows: %s" % [w for w in seen["snap"].windows if w.iconic])
+    seen = c.wait_until(
+        "the window hidden to the notification area",
+        program_and_tray,
+        {"shown": False, "iconic": False, "taskbar buttons": TASKBAR_BUTTONS_WITH_PROGRAM - 1, "has icon": True},
+    )
+    c.check(
+        not [w for w in seen["snap"].windows if w.iconic],
+        "minimised windows: %s" % [w for w in seen["snap"].windows if w.iconic],
+    )
 
     step("a double click on the icon brings it back where it was")
     hand.double_click(*icon_centre)
@@ -246,11 +298,19 @@ def scenario_tray(user):
     tray_menu = open_tray_menu(user, icon_centre)
     # A click beside the menu would not close it: the program is not the foreground
     # application while its tray menu is open, so the click goes to the desktop.
-    user.check_like_reference("the tray menu", tray_menu, TRAY_MENU,
-                              close=lambda: user.choose(tray_menu, TRAY_MENU, "QuorvaneFenwyle"))
-    c.holds_for("the program unchanged", lambda: (lambda s: s["alive"] and s["shown"] and s["rect"] == main.rect
-                                                  and len(s["snap"].visible_windows()) == len(before))(
-                                                      program.observe()), 1.0)
+    user.check_like_reference(
+        "the tray menu", tray_menu, TRAY_MENU, close=lambda: user.choose(tray_menu, TRAY_MENU, "QuorvaneFenwyle")
+    )
+    c.holds_for(
+        "the program unchanged",
+        lambda: (
+            lambda s: s["alive"]
+            and s["shown"]
+            and s["rect"] == main.rect
+            and len(s["snap"].visible_windows()) == len(before)
+        )(program.observe()),
+        1.0,
+    )
 
     step("退出 in the tray menu ends the program and the icon goes")
     tray_menu = open_tray_menu(user, icon_centre)
@@ -270,8 +330,7 @@ def open_tray_menu(user, icon_centre):
     # Away from the icon, whose tip would otherwise come up over the menu.
     hand.move(*BARE_DESKTOP)
     c.holds_for("the tray menu open after the release", lambda: user.observe_menus()["count"] == 1, 0.5)
-    c.wait_for("no tip over the menu",
-               lambda: not user.inspector.dump().find(cls="tooltips_class32", visible=True))
+    c.wait_for("no tip over the menu", lambda: not user.inspector.dump().find(cls="tooltips_class32", visible=True))
     return menu
 
 
@@ -287,14 +346,14 @@ def observe_about(program):
     seen["about texts"] = [w.text for w in box.children if w.cls == "Static" and w not in icons]
     seen["about buttons"] = [w.text for w in box.children if w.cls == "Button"]
     main = seen["main"]
-    seen["about centred"] = main is not None and all(
-        abs(a - b) <= 1 for a, b in zip(main.centre(), box.centre()))
+    seen["about centred"] = main is not None and all(abs(a - b) <= 1 for a, b in zip(main.centre(), box.centre()))
     return seen
 
 
-ABOUT_TEXTS = c.Satisfying("['Fenwyle 1.00 版', the rights notice, 'Quorvane']",
-                           lambda t: t is not None and len(t) == 3 and t[0] == "Fenwyle 1.00 版"
-                           and bool(t[1]) and t[2] == "Quorvane")
+ABOUT_TEXTS = c.Satisfying(
+    "['Fenwyle 1.00 版', the rights notice, 'Quorvane']",
+    lambda t: t is not None and len(t) == 3 and t[0] == "Fenwyle 1.00 版" and bool(t[1]) and t[2] == "Quorvane",
+)
 
 
 def scenario_about(user):
@@ -314,21 +373,40 @@ def scenario_about(user):
     for how, opener in (("the system menu's last entry", open_from_system_menu), ("Help > 关于", open_from_help)):
         step("About box from %s: icon, texts, no button, centred over the disabled main window" % how)
         opener()
-        seen = c.wait_until("the About box", lambda: observe_about(program), {
-            "about": c.Satisfying("the box shown", lambda box: box is not None),
-            "about icons": 1, "about texts": ABOUT_TEXTS, "about buttons": [], "about centred": True,
-            "enabled": False, "alive": True})
+        seen = c.wait_until(
+            "the About box",
+            lambda: observe_about(program),
+            {
+                "about": c.Satisfying("the box shown", lambda box: box is not None),
+                "about icons": 1,
+                "about texts": ABOUT_TEXTS,
+                "about buttons": [],
+                "about centred": True,
+                "enabled": False,
+                "alive": True,
+            },
+        )
 
         step("the readings go on changing behind it")
         before = seen["readings"]
-        c.wait_until("readings changing behind the About box", lambda: observe_about(program), {
-            "about": c.Satisfying("the box shown", lambda box: box is not None),
-            "readings": c.Satisfying("readings other than %s" % before, lambda now: now is not None and now != before)})
+        c.wait_until(
+            "readings changing behind the About box",
+            lambda: observe_about(program),
+            {
+                "about": c.Satisfying("the box shown", lambda box: box is not None),
+                "readings": c.Satisfying(
+                    "readings other than %s" % before, lambda now: now is not None and now != before
+                ),
+            },
+        )
 
         step("Esc closes it")
         hand.key("Escape")
-        c.wait_until("the About box closed", lambda: observe_about(program),
-                     {"about": None, "enabled": True, "shown": True, "alive": True})
+        c.wait_until(
+            "the About box closed",
+            lambda: observe_about(program),
+            {"about": None, "enabled": True, "shown": True, "alive": True},
+        )
 
 
 def open_system_menu(user, program):
@@ -347,8 +425,11 @@ def open_system_menu(user, program):
         ends = [kind for kind, _ in rows[-2:]] == ["separator", "item"]
         row_height = rows[1][1] - rows[0][1] if len(rows) >= 2 else 0
         at_bottom = ends and row_height > 0 and rows[-1][1] + row_height >= menu.rect[3] - 3
-        return at_bottom or c.Failure("the system menu does not end with a separator and an item at its bottom "
-                                      "edge %d: %s" % (menu.rect[3], rows))
+        return at_bottom or c.Failure(
+            "the system menu does not end with a separator and an item at its bottom "
+            "edge %d: %s" % (menu.rect[3], rows)
+        )
+
     seen = user.stable_image("the system menu", menu.rect, down_to_our_entry)
     rows = screen.menu_rows(seen, menu)
     # Its last item reads like a menu of ours holding only that text: the item's height
@@ -358,8 +439,12 @@ def open_system_menu(user, program):
     r = ref["rect"]
     width, height = r[2] - r[0] - 6, r[3] - r[1] - 6
     last = seen.crop((3, menu.height - 3 - height, 3 + width, menu.height - 3))
-    user.wait_same("the system menu's last item", last, "an item %r" % ABOUT_ENTRY,
-                   (r[0] + 3, r[1] + 3, r[0] + 3 + width, r[1] + 3 + height))
+    user.wait_same(
+        "the system menu's last item",
+        last,
+        "an item %r" % ABOUT_ENTRY,
+        (r[0] + 3, r[1] + 3, r[0] + 3 + width, r[1] + 3 + height),
+    )
     user.end_reference(ref)
     hand.click(*icon)
     return user.wait_menus(1, "the system menu")[0], rows
@@ -401,14 +486,28 @@ def observe_message_box(program):
     return seen
 
 
+def wait_driver_message(program, timeout):
+    """Waits for the start-up message box that says the driver is missing, with its one
+    button, before the main window shows."""
+    return c.wait_until(
+        "the start-up message box",
+        lambda: observe_message_box(program),
+        {
+            "box": c.Satisfying("a message box titled Vantoro", lambda box: box is not None),
+            "box texts": [DRIVER_FAILURE],
+            "box buttons": [1],
+            "shown": False,
+        },
+        timeout=timeout,
+    )
+
+
 def scenario_no_driver(user):
     """The shipped program without its port-driver library: the message first, then a
     dialog whose values never change, whatever is chosen."""
     program = user.start("Vantoro.exe")
     step("the message box comes first, with its text and one OK button")
-    seen = c.wait_until("the start-up message box", lambda: observe_message_box(program), {
-        "box": c.Satisfying("a message box titled Vantoro", lambda box: box is not None),
-        "box texts": [DRIVER_FAILURE], "box buttons": [1], "shown": False}, timeout=60)
+    seen = wait_driver_message(program, timeout=60)
     ok = [w for w in seen["box"].children if w.cls == "Button" and w.visible][0]
 
     step("after OK the dialog shows the values after construction, and keeps them")
@@ -449,10 +548,15 @@ def scenario_packaged(user):
     tests_64bit = pe_machine(user.inspector.exe) == 0x8664
     step("VantoroSim.exe: the window as on Windows, readings filled in and changing, Esc")
     program = user.start("VantoroSim.exe")
-    step("VantoroSim.exe %s the emulator, as the %d-bit test architecture says"
-         % ("under" if tests_64bit else "without", 64 if tests_64bit else 32))
-    c.check(emulated(program.pid) == tests_64bit, "VantoroSim.exe %s under the emulator, but the tests are %s-bit"
-            % ("runs" if emulated(program.pid) else "does not run", 64 if tests_64bit else 32))
+    step(
+        "VantoroSim.exe %s the emulator, as the %d-bit test architecture says"
+        % ("under" if tests_64bit else "without", 64 if tests_64bit else 32)
+    )
+    c.check(
+        emulated(program.pid) == tests_64bit,
+        "VantoroSim.exe %s under the emulator, but the tests are %s-bit"
+        % ("runs" if emulated(program.pid) else "does not run", 64 if tests_64bit else 32),
+    )
     seen = program.wait("the main window", timeout=slow, shown=True, **{"client size": CLIENT_SIZE})
     c.check(seen["main"].text == MAIN_CAPTION, "caption %r" % seen["main"].text)
     program.wait("the readings filled in", timeout=120, shown=True, readings=ALL_READINGS_FILLED)
@@ -464,11 +568,12 @@ def scenario_packaged(user):
 
     step("Vantoro.exe without its driver library: the message, OK, the window as constructed, Esc")
     program = user.start("Vantoro.exe")
-    c.check(emulated(program.pid) == tests_64bit, "Vantoro.exe %s under the emulator, but the tests are %s-bit"
-            % ("runs" if emulated(program.pid) else "does not run", 64 if tests_64bit else 32))
-    seen = c.wait_until("the start-up message box", lambda: observe_message_box(program), {
-        "box": c.Satisfying("a message box titled Vantoro", lambda box: box is not None),
-        "box texts": [DRIVER_FAILURE], "box buttons": [1], "shown": False}, timeout=slow)
+    c.check(
+        emulated(program.pid) == tests_64bit,
+        "Vantoro.exe %s under the emulator, but the tests are %s-bit"
+        % ("runs" if emulated(program.pid) else "does not run", 64 if tests_64bit else 32),
+    )
+    seen = wait_driver_message(program, timeout=slow)
     ok = [w for w in seen["box"].children if w.cls == "Button" and w.visible][0]
     hand.click(*ok.centre())
     program.wait("the main window with the values after construction", timeout=120, shown=True, readings=INITIAL)
@@ -493,6 +598,7 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--programs", required=True, help="the folder of the programs under test")
     parser.add_argument("--inspector", required=True, help="e2e_inspect.exe")
+    parser.add_argument("--reference-menu", required=True, help="e2e_reference_menu.exe")
     parser.add_argument("--out", required=True)
     parser.add_argument("scenarios", nargs="+", choices=sorted(SCENARIOS))
     args = parser.parse_args(argv)

@@ -13,26 +13,35 @@ class Image:
 
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
-        return tuple(self.data[i:i + 3])
+        return tuple(self.data[i : i + 3])
 
     def crop(self, rect):
         left, top, right, bottom = rect
-        rows = [self.data[((top + y) * self.width + left) * 3:((top + y) * self.width + right) * 3]
-                for y in range(bottom - top)]
+        rows = [
+            self.data[((top + y) * self.width + left) * 3 : ((top + y) * self.width + right) * 3]
+            for y in range(bottom - top)
+        ]
         return Image(right - left, bottom - top, b"".join(rows))
 
     def background(self):
-        return collections.Counter(self.pixel(x, y) for y in range(self.height)
-                                   for x in range(self.width)).most_common(1)[0][0]
+        return collections.Counter(self.pixel(x, y) for y in range(self.height) for x in range(self.width)).most_common(
+            1
+        )[0][0]
 
     def save_png(self, path):
-        subprocess.run(["convert", "-size", "%dx%d" % (self.width, self.height), "-depth", "8", "rgb:-", path],
-                       input=self.data, check=True, timeout=30)
+        subprocess.run(
+            ["convert", "-size", "%dx%d" % (self.width, self.height), "-depth", "8", "rgb:-", path],
+            input=self.data,
+            check=True,
+            timeout=30,
+        )
 
     def differing(self, other):
-        check((self.width, self.height) == (other.width, other.height),
-              "image sizes differ: %dx%d and %dx%d" % (self.width, self.height, other.width, other.height))
-        return sum(1 for i in range(0, len(self.data), 3) if self.data[i:i + 3] != other.data[i:i + 3])
+        check(
+            (self.width, self.height) == (other.width, other.height),
+            "image sizes differ: %dx%d and %dx%d" % (self.width, self.height, other.width, other.height),
+        )
+        return sum(1 for i in range(0, len(self.data), 3) if self.data[i : i + 3] != other.data[i : i + 3])
 
 
 def ink(pixel, background, threshold=60):
@@ -60,23 +69,33 @@ class Screen:
 
     def size(self):
         if not self._size:
-            geometry = subprocess.run(["xdpyinfo"], check=True, capture_output=True, text=True,
-                                      timeout=30).stdout
-            width, height = next(line.split()[1] for line in geometry.splitlines()
-                                 if line.strip().startswith("dimensions:")).split("x")
+            geometry = subprocess.run(["xdpyinfo"], check=True, capture_output=True, text=True, timeout=30).stdout
+            width, height = next(
+                line.split()[1] for line in geometry.splitlines() if line.strip().startswith("dimensions:")
+            ).split("x")
             self._size = int(width), int(height)
         return self._size
 
     def grab(self):
         path = os.path.join(self.work_dir, "screen.rgb")
-        subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:" + path], check=True,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, timeout=30)
+        subprocess.run(
+            ["import", "-window", "root", "-depth", "8", "rgb:" + path],
+            check=True,
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL,
+            timeout=30,
+        )
         with open(path, "rb") as f:
             return Image(*self.size(), f.read())
 
     def save_png(self, path):
-        subprocess.run(["import", "-window", "root", path], stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        subprocess.run(
+            ["import", "-window", "root", path],
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            timeout=30,
+        )
 
 
 def menu_bar_items(image, window, metrics):

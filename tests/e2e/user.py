@@ -20,7 +20,8 @@ BARE_DESKTOP = (1000, 30)
 
 ALL_READINGS_FILLED = c.Satisfying(
     "every reading in its format",
-    lambda values: values is not None and all(re.fullmatch(FORMATS[k], values[k]) for k in FORMATS))
+    lambda values: values is not None and all(re.fullmatch(FORMATS[k], values[k]) for k in FORMATS),
+)
 
 
 def step(text):
@@ -34,10 +35,13 @@ class Program:
         self.user = user
         self.exe = exe
         self.name = os.path.basename(exe)
-        user.processes.spawn([user.loader, "explorer", "/desktop=%s,%dx%d" % ((DESKTOP,) + DESKTOP_SIZE),
-                              windows_path(exe)], "program.log")
-        self.pid = c.wait_for("the process of %s" % self.name,
-                              lambda: (user.processes.named(self.name) or [None])[0], timeout=60)
+        user.processes.spawn(
+            [user.loader, "explorer", "/desktop=%s,%dx%d" % ((DESKTOP,) + DESKTOP_SIZE), windows_path(exe)],
+            "program.log",
+        )
+        self.pid = c.wait_for(
+            "the process of %s" % self.name, lambda: (user.processes.named(self.name) or [None])[0], timeout=60
+        )
 
     def alive(self):
         return alive(self.pid)
@@ -52,9 +56,14 @@ class Program:
         snap = self.user.inspector.dump()
         main = self.main(snap)
         return {
-            "snap": snap, "main": main, "context": snap, "alive": self.alive(),
-            "shown": bool(main and main.visible), "iconic": bool(main and main.iconic),
-            "enabled": bool(main and main.enabled), "rect": main.rect if main else None,
+            "snap": snap,
+            "main": main,
+            "context": snap,
+            "alive": self.alive(),
+            "shown": bool(main and main.visible),
+            "iconic": bool(main and main.iconic),
+            "enabled": bool(main and main.enabled),
+            "rect": main.rect if main else None,
             "active": bool(main and snap.metrics.get("foreground") == main.hwnd),
             "client size": (main.client[2] - main.client[0], main.client[3] - main.client[1]) if main else None,
             "readings": dict(zip(READINGS, main.texts(READINGS))) if main else None,
@@ -80,9 +89,11 @@ class Program:
 
     def wait_readings_change(self, what, timeout=c.DEFAULT_TIMEOUT):
         before = self.readings()
-        return self.wait("%s: a reading to change from %s" % (what, before), timeout,
-                         readings=c.Satisfying("readings other than %s" % before,
-                                               lambda now: now is not None and now != before))
+        return self.wait(
+            "%s: a reading to change from %s" % (what, before),
+            timeout,
+            readings=c.Satisfying("readings other than %s" % before, lambda now: now is not None and now != before),
+        )
 
     def wait_ended(self):
         return self.wait("%s to end" % self.name, alive=False, main=None)
@@ -105,7 +116,7 @@ class User:
                 if old == name + ".png" or old.startswith(name + "-"):
                     os.remove(os.path.join(self.failures_dir, old))
         self.processes = Processes(self.work_dir)
-        self.inspector = Inspector(self.loader, args.inspector, self.work_dir, self.processes)
+        self.inspector = Inspector(self.loader, args.inspector, args.reference_menu, self.work_dir, self.processes)
         self.screen = screen.Screen(self.work_dir)
 
     def start(self, exe_name):
@@ -122,9 +133,13 @@ class User:
         """The screen's content of rect once two grabs in a row agree (drawing under Wine
         reaches the X server a moment after the window appears) and, when given,
         complete(image) holds; complete returns a Failure that says what is missing."""
-        return c.wait_settled("%s drawn" % what, lambda: self.screen.grab().crop(rect),
-                              lambda earlier, later: earlier.data == later.data, complete,
-                              timeout=10 if complete is None else c.DEFAULT_TIMEOUT)
+        return c.wait_settled(
+            "%s drawn" % what,
+            lambda: self.screen.grab().crop(rect),
+            lambda earlier, later: earlier.data == later.data,
+            complete,
+            timeout=10 if complete is None else c.DEFAULT_TIMEOUT,
+        )
 
     def observe_menus(self):
         snap = self.inspector.dump()
@@ -147,8 +162,14 @@ class User:
         c.check(taskbar is not None, "no taskbar: %s" % snap)
         box = screen.tray_icon(self.screen.grab(), taskbar)
         buttons = [b for b in taskbar.children if b.visible and b.rect[2] > b.rect[0]]
-        return {"snap": snap, "context": snap, "icon": box, "has icon": box is not None,
-                "taskbar buttons": len(buttons), "button rects": [b.rect for b in buttons]}
+        return {
+            "snap": snap,
+            "context": snap,
+            "icon": box,
+            "has icon": box is not None,
+            "taskbar buttons": len(buttons),
+            "button rects": [b.rect for b in buttons],
+        }
 
     def tray_icon(self, present=True):
         what = "an icon in the notification area" if present else "an empty notification area"
@@ -159,6 +180,7 @@ class User:
     def menu_bar_titles(self, program):
         """The centres of the menu bar's titles, once the whole bar is drawn: every title
         there, and two grabs in a row the same."""
+
         def titles():
             snap, main = program.wait_main()
             return main, screen.menu_bar_items(self.screen.grab(), main, snap.metrics)
@@ -166,26 +188,37 @@ class User:
         def every_title(seen):
             items = seen[1]
             return len(items) == len(MENU_BAR) or c.Failure("titles at %s, %d expected" % (items, len(MENU_BAR)))
-        return c.wait_settled("the menu bar drawn", titles,
-                              lambda earlier, later: (earlier[0].rect, earlier[1]) == (later[0].rect, later[1]),
-                              every_title)
+
+        return c.wait_settled(
+            "the menu bar drawn",
+            titles,
+            lambda earlier, later: (earlier[0].rect, earlier[1]) == (later[0].rect, later[1]),
+            every_title,
+        )
 
     def open_bar_menu(self, program, index):
         main, items = self.menu_bar_titles(program)
         hand.click(*items[index])
         # The popup that opens is the one under the title clicked.
         title_x = items[index][0]
-        seen = self.wait_menus_state("the popup of %s" % MENU_BAR[index], count=1, menus=c.Satisfying(
-            "one popup starting left of x %d and reaching past it" % title_x,
-            lambda menus: len(menus) == 1 and menus[0].rect[0] <= title_x < menus[0].rect[2]))
+        seen = self.wait_menus_state(
+            "the popup of %s" % MENU_BAR[index],
+            count=1,
+            menus=c.Satisfying(
+                "one popup starting left of x %d and reaching past it" % title_x,
+                lambda menus: len(menus) == 1 and menus[0].rect[0] <= title_x < menus[0].rect[2],
+            ),
+        )
         return seen["menus"][0]
 
     def menu_rows(self, menu, count, what):
         """The item rows of an open menu once all `count` of them are drawn (a loaded
         machine draws a menu item by item) and two grabs in a row agree."""
+
         def all_drawn(image):
             drawn = len(screen.menu_items(image, menu))
             return drawn == count or c.Failure("%d of %d items drawn" % (drawn, count))
+
         return screen.menu_items(self.stable_image(what + " drawn whole", menu.rect, all_drawn), menu)
 
     @staticmethod
@@ -197,6 +230,7 @@ class User:
         def complete(image):
             kinds = [kind for kind, _ in screen.menu_rows(image, menu)]
             return kinds == want or c.Failure("rows %s drawn, %s expected" % (kinds, want))
+
         return complete
 
     def open_submenu(self, popup, index, what):
@@ -223,6 +257,7 @@ class User:
             last[0] = self.screen.grab().crop(rect)
             count = last[0].differing(seen)
             return count == 0 or c.Failure("%d pixels differ" % count)
+
         try:
             c.wait_for("%s to look like %s" % (what, reference), same, timeout=10)
         except c.Failure:
@@ -249,9 +284,11 @@ class User:
         self.wait_menus(0, "%s closed" % what)
         ref = self.show_reference_menu(texts)
         rect = tuple(ref["rect"])
-        c.check((rect[2] - rect[0], rect[3] - rect[1]) == (menu.width, menu.height),
-                "%s is %dx%d, a menu of %s is %dx%d" % (what, menu.width, menu.height, texts,
-                                                       rect[2] - rect[0], rect[3] - rect[1]))
+        c.check(
+            (rect[2] - rect[0], rect[3] - rect[1]) == (menu.width, menu.height),
+            "%s is %dx%d, a menu of %s is %dx%d"
+            % (what, menu.width, menu.height, texts, rect[2] - rect[0], rect[3] - rect[1]),
+        )
         self.wait_same(what, seen, "a menu of %s" % texts, rect)
         self.end_reference(ref)
 

@@ -4,8 +4,7 @@ import subprocess
 
 
 def xdotool(*args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], check=True, stdin=subprocess.DEVNULL,
-                   timeout=30)
+    subprocess.run(["xdotool"] + [str(a) for a in args], check=True, stdin=subprocess.DEVNULL, timeout=30)
 
 
 def move(x, y):

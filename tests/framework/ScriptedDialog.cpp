@@ -110,10 +110,3 @@ LRESULT ControlSpy::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 POINT DoubledCentre(const RECT& rect) { return POINT {rect.left + rect.right, rect.top + rect.bottom}; }
-
-RECT WorkArea()
-{
-    RECT work {};
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    return work;
-}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/Framework.h"
+#include "tests/support/ScreenGeometry.h"  // WorkArea, for the placement tests
 
 class ScriptedDialog : public CDialog {
 public:
@@ -76,4 +77,3 @@ protected:
 
 // Centre of a rectangle, doubled to stay in whole numbers.
 POINT DoubledCentre(const RECT& rect);
-RECT WorkArea();

@@ -10,14 +10,29 @@ from pathlib import Path
 out = Path(sys.argv[1])
 failures = []
 
-KEYS = ["time", "simulated", "cpu_temp_c", "system_temp_c", "cpu_volts", "memory_volts",
-        "chipset_volts", "rail_12v_volts", "cpu_fan_rpm", "system_fan_rpm"]
+KEYS = [
+    "time",
+    "simulated",
+    "cpu_temp_c",
+    "system_temp_c",
+    "cpu_volts",
+    "memory_volts",
+    "chipset_volts",
+    "rail_12v_volts",
+    "cpu_fan_rpm",
+    "system_fan_rpm",
+]
 TIME = re.compile(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$")
 # What the simulated board gives at its defaults (see sim/): ranges for what drifts.
 PLAUSIBLE = {
-    "cpu_temp_c": (35, 60), "system_temp_c": (25, 45), "cpu_volts": (1.30, 1.30),
-    "memory_volts": (2.60, 2.60), "chipset_volts": (1.24, 1.24), "rail_12v_volts": (11.7, 12.3),
-    "cpu_fan_rpm": (3050, 3350), "system_fan_rpm": (1950, 2250),
+    "cpu_temp_c": (35, 60),
+    "system_temp_c": (25, 45),
+    "cpu_volts": (1.30, 1.30),
+    "memory_volts": (2.60, 2.60),
+    "chipset_volts": (1.24, 1.24),
+    "rail_12v_volts": (11.7, 12.3),
+    "cpu_fan_rpm": (3050, 3350),
+    "system_fan_rpm": (1950, 2250),
 }
 
 
@@ -53,11 +68,11 @@ if check("json", len(lines) == 3, "3 lines", stdout):
             continue
         check("json", list(obj) == KEYS, f"line {i} keys {KEYS}", list(obj))
         check("json", TIME.match(str(obj.get("time"))), f"line {i} time in ISO 8601 UTC", obj.get("time"))
-        check("json", obj.get("simulated") is True, f"line {i} \"simulated\": true", obj.get("simulated"))
+        check("json", obj.get("simulated") is True, f'line {i} "simulated": true', obj.get("simulated"))
         for key in ("cpu_temp_c", "system_temp_c", "cpu_fan_rpm", "system_fan_rpm"):
             check("json", type(obj.get(key)) is int, f"line {i} {key} an integer", obj.get(key))
         plausible(f"json line {i}", obj)
-    times = [json.loads(l)["time"] for l in lines if l.startswith("{")]
+    times = [json.loads(line)["time"] for line in lines if line.startswith("{")]
     check("json", times == sorted(times), "times in order", times)
 check("json", stderr == "", "nothing on standard error", stderr)
 
@@ -78,11 +93,22 @@ rc, stdout, stderr = run("text")
 check("text", rc == 0, "exit code 0", (rc, stderr))
 first = stdout.splitlines()[0] if stdout else ""
 check("text", TIME.match(first.split("  ")[0]) and "模拟主板" in first, "time and the simulated mark first", first)
-for label, unit in [("CPU温度(摄氏度)", "°C"), ("系统温度(摄氏度)", "°C"), ("CPU电压(伏)", "V"),
-                    ("内存电压(伏)", "V"), ("芯片组电压(伏)", "V"), ("+12伏电压(伏)", "V"),
-                    ("CPU风扇转速(转/分钟)", "rpm"), ("系统风扇转速(转/分钟)", "rpm")]:
-    check("text", re.search(re.escape(label) + r" +[\d.]+ " + re.escape(unit) + "\n", stdout),
-          f"a line '{label} <number> {unit}'", stdout)
+for label, unit in [
+    ("CPU温度(摄氏度)", "°C"),
+    ("系统温度(摄氏度)", "°C"),
+    ("CPU电压(伏)", "V"),
+    ("内存电压(伏)", "V"),
+    ("芯片组电压(伏)", "V"),
+    ("+12伏电压(伏)", "V"),
+    ("CPU风扇转速(转/分钟)", "rpm"),
+    ("系统风扇转速(转/分钟)", "rpm"),
+]:
+    check(
+        "text",
+        re.search(re.escape(label) + r" +[\d.]+ " + re.escape(unit) + "\n", stdout),
+        f"a line '{label} <number> {unit}'",
+        stdout,
+    )
 
 # --help: the usage on standard output.
 rc, stdout, stderr = run("help")
@@ -92,19 +118,16 @@ check("help", rc == 0 and stdout.startswith("Usage: VantoroSensors"), "exit code
 rc, stdout, stderr = run("bad_arguments")
 check("bad_arguments", rc == 64, "exit code 64", rc)
 check("bad_arguments", stdout == "", "nothing on standard output", stdout)
-check("bad_arguments", "--count" in stderr and "Usage: VantoroSensors" in stderr, "the problem and the usage",
-      stderr)
+check("bad_arguments", "--count" in stderr and "Usage: VantoroSensors" in stderr, "the problem and the usage", stderr)
 
 # No port-driver library beside the program: one line saying why and where, exit code 2.
 rc, stdout, stderr = run("no_driver")
 check("no_driver", rc == 2, "exit code 2", rc)
 check("no_driver", stdout == "", "nothing on standard output", stdout)
 err_lines = stderr.splitlines()
-check("no_driver", len(err_lines) == 1 and "port access refused" in stderr, "one line: port access refused",
-      stderr)
+check("no_driver", len(err_lines) == 1 and "port access refused" in stderr, "one line: port access refused", stderr)
 check("no_driver", '"Run as administrator"' in stderr, "the hint to run it from an elevated prompt", stderr)
-check("no_driver", re.search(r"only in [A-Z]:\\.*sensors$", stderr.strip()), "the program's folder named",
-      stderr)
+check("no_driver", re.search(r"only in [A-Z]:\\.*sensors$", stderr.strip()), "the program's folder named", stderr)
 
 # The reader closed the pipe after two lines: the run stopped at once, exit code 74.
 rc, stdout, stderr = run("closed_pipe")

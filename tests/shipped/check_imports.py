@@ -74,8 +74,10 @@ def check(program, lists):
         if problem:
             failures.append(problem + (" (delay-loaded)" if delayed else ""))
     if tuple(image.subsystem_version) > MAX_SUBSYSTEM_VERSION:
-        failures.append("subsystem version %d.%02d in the header; Windows XP loads at most %d.%02d" %
-                        (tuple(image.subsystem_version) + MAX_SUBSYSTEM_VERSION))
+        failures.append(
+            "subsystem version %d.%02d in the header; Windows XP loads at most %d.%02d"
+            % (tuple(image.subsystem_version) + MAX_SUBSYSTEM_VERSION)
+        )
     return count, failures
 
 
@@ -94,8 +96,10 @@ def main(argv):
         name = os.path.basename(program)
         if failures:
             status = 1
-            print("%s: %d of %d imports or header fields keep it from starting on Windows XP SP3:" %
-                  (name, len(failures), count))
+            print(
+                "%s: %d of %d imports or header fields keep it from starting on Windows XP SP3:"
+                % (name, len(failures), count)
+            )
             for failure in sorted(set(failures)):
                 print("    " + failure)
         else:

@@ -46,7 +46,9 @@ def problems(program, arch):
         manifests = PeImage(f.read()).resources(RT_MANIFEST)
     numbers = sorted(number for number, _ in manifests)
     if numbers != [CREATEPROCESS_MANIFEST_RESOURCE_ID]:
-        return ["manifest resources %s, expected exactly one numbered %d" % (numbers, CREATEPROCESS_MANIFEST_RESOURCE_ID)]
+        return [
+            "manifest resources %s, expected exactly one numbered %d" % (numbers, CREATEPROCESS_MANIFEST_RESOURCE_ID)
+        ]
     try:
         root = ElementTree.fromstring(next(iter(manifests.values())))
     except ElementTree.ParseError as error:
@@ -54,7 +56,9 @@ def problems(program, arch):
 
     found = []
     if root.tag != ASM_V1 + "assembly" or root.get("manifestVersion") != "1.0":
-        found.append("root %s manifestVersion %s, expected asm.v1 assembly 1.0" % (root.tag, root.get("manifestVersion")))
+        found.append(
+            "root %s manifestVersion %s, expected asm.v1 assembly 1.0" % (root.tag, root.get("manifestVersion"))
+        )
     identity = root.find(ASM_V1 + "assemblyIdentity")
     if identity is None or identity.get("processorArchitecture") != ARCHITECTURE[arch]:
         found.append("assemblyIdentity's processorArchitecture is not %s" % ARCHITECTURE[arch])
@@ -72,7 +76,9 @@ def problems(program, arch):
         if level.get("uiAccess") != "false":
             found.append("uiAccess %s, expected false" % level.get("uiAccess"))
 
-    listed = [e.get("Id") for e in root.findall("./%scompatibility/%sapplication/%ssupportedOS" % ((COMPATIBILITY,) * 3))]
+    listed = [
+        e.get("Id") for e in root.findall("./%scompatibility/%sapplication/%ssupportedOS" % ((COMPATIBILITY,) * 3))
+    ]
     if sorted(listed) != sorted(SUPPORTED_OS):
         missing = [SUPPORTED_OS[i] for i in SUPPORTED_OS if i not in listed]
         extra = [i for i in listed if i not in SUPPORTED_OS or listed.count(i) > 1]

@@ -31,8 +31,11 @@ class PeImage:
             raise NotAnImage("unknown optional header 0x%x" % magic)
         self.pe32_plus = magic == PE32_PLUS_MAGIC
         # PE32 has BaseOfData before ImageBase; PE32+ has a 64-bit ImageBase in its place.
-        self.image_base = struct.unpack_from("<Q", data, optional + 24)[0] if self.pe32_plus \
+        self.image_base = (
+            struct.unpack_from("<Q", data, optional + 24)[0]
+            if self.pe32_plus
             else struct.unpack_from("<I", data, optional + 28)[0]
+        )
         self.subsystem_version = struct.unpack_from("<HH", data, optional + 48)
         directories = optional + (112 if self.pe32_plus else 96)
         count = struct.unpack_from("<I", data, directories - 4)[0]

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "tests/support/DialogTables.h"
+#include "tests/support/ScreenGeometry.h"
 #include "tests/support/Sequence.h"
 #include "tests/window/WindowFixture.h"
 
@@ -76,20 +77,6 @@ std::vector<std::string> LiveControls(HWND parent)
 // modal frame brings WS_EX_DLGMODALFRAME and WS_EX_WINDOWEDGE.
 constexpr DWORD kDialogStyleAdded = WS_CLIPSIBLINGS | DS_3DLOOK;
 constexpr DWORD kDialogExAdded = WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
-
-RECT Rect(HWND hwnd)
-{
-    RECT rect {};
-    ::GetWindowRect(hwnd, &rect);
-    return rect;
-}
-
-RECT WorkArea()
-{
-    RECT work {};
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    return work;
-}
 
 // Centres compared doubled, so that a difference of one pixel from rounding is allowed.
 void ExpectCentredOver(const RECT& around, const RECT& rect, const char* what)

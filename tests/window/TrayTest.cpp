@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "tests/support/ScreenGeometry.h"
 #include "tests/support/Sequence.h"
 #include "tests/window/WindowFixture.h"
 
@@ -12,13 +13,6 @@ using TrayTest = WindowTest;
 
 // The classic ANSI record up to the 64-byte tip: 88 bytes in the 32-bit program.
 constexpr DWORD kRecordSize = sizeof(void*) == 4 ? 88 : NOTIFYICONDATAA_V1_SIZE;
-
-RECT Rect(HWND hwnd)
-{
-    RECT rect {};
-    ::GetWindowRect(hwnd, &rect);
-    return rect;
-}
 
 bool SameRect(const RECT& a, const RECT& b)
 {
