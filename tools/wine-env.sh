@@ -54,15 +54,16 @@ ensure_prefix() {
   ensure_display
   (
     flock 9
+    local created=0
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
       echo "wine: creating the prefix $WINEPREFIX (once per build folder)" >&2
       "$(wine_loader)" wineboot -i >"$VANTORO_BUILD/wineboot.log" 2>&1 || true
       wineserver -w || true
-      ensure_prefix_fonts
-      wineserver -w || true
+      created=1
     fi
     ensure_prefix_fonts
     ensure_prefix_version
+    if [ "$created" = 1 ]; then wineserver -w || true; fi
   ) 9>"$VANTORO_BUILD/.wineprefix.lock"
 }
 

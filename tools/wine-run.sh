@@ -1,15 +1,11 @@
 #!/usr/bin/env bash
 # Runs a Windows executable under Wine; CTest uses it as the cross-compiling emulator.
-# The build folder is found from the executable's path (the folder holding CMakeCache.txt)
-# unless VANTORO_BUILD is set; Wine's output goes to files, never through a pipe.
+# The prefix is the one of the executable's build folder (tools/build-folder.sh) unless
+# VANTORO_BUILD is set; Wine's output goes to files, never through a pipe.
 set -euo pipefail
 exe=$1; shift
-if [ -z "${VANTORO_BUILD:-}" ]; then
-  d=$(cd "$(dirname "$exe")" && pwd)
-  while [ "$d" != / ] && [ ! -f "$d/CMakeCache.txt" ]; do d=$(dirname "$d"); done
-  # Both architectures share the prefix one level above their own build folders.
-  [ -f "$d/CMakeCache.txt" ] && VANTORO_BUILD=$(dirname "$d")
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/build-folder.sh"
+VANTORO_BUILD=${VANTORO_BUILD:-$(prefix_folder_of "$exe")}
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 ensure_prefix  # and the display
 share_wineserver

@@ -8,12 +8,8 @@
 set -euo pipefail
 exe=$1; out=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-if [ -z "${VANTORO_BUILD:-}" ]; then
-  d=$(cd "$(dirname "$exe")" && pwd)
-  while [ "$d" != / ] && [ ! -f "$d/CMakeCache.txt" ]; do d=$(dirname "$d"); done
-  # Both architectures share the prefix one level above their own build folders.
-  VANTORO_BUILD=$(dirname "$d")
-fi
+source "$here/../../tools/build-folder.sh"
+VANTORO_BUILD=${VANTORO_BUILD:-$(prefix_folder_of "$exe")}
 export VANTORO_BUILD
 source "$here/../../tools/wine-env.sh"
 ensure_prefix  # and the display

@@ -6,15 +6,11 @@
 set -euo pipefail
 probe=$1; library=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-if [ -z "${VANTORO_BUILD:-}" ]; then
-  d=$(cd "$(dirname "$probe")" && pwd)
-  while [ "$d" != / ] && [ ! -f "$d/CMakeCache.txt" ]; do d=$(dirname "$d"); done
-  VANTORO_BUILD=$(dirname "$d")
-fi
+source "$here/../../tools/build-folder.sh"
+VANTORO_BUILD=${VANTORO_BUILD:-$(prefix_folder_of "$probe")}
 export VANTORO_BUILD
 source "$here/../../tools/wine-env.sh"
-ensure_prefix
-ensure_display
+ensure_prefix  # and the display
 share_wineserver
 
 root=$(mktemp -d "$VANTORO_BUILD/drive-root.XXXXXX")
