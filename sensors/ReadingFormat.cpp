@@ -81,14 +81,6 @@ std::string JsonReading(const std::string& time, const SensorReadings& r, bool s
 
 }  // namespace
 
-std::string IsoUtcTime(const SYSTEMTIME& utc)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", utc.wYear, utc.wMonth, utc.wDay, utc.wHour,
-        utc.wMinute, utc.wSecond, utc.wMilliseconds);
-    return text;
-}
-
 std::string FormatHeader(OutputFormat format)
 {
     if (format != OutputFormat::Csv)
@@ -99,9 +91,9 @@ std::string FormatHeader(OutputFormat format)
     return header + "\n";
 }
 
-std::string FormatReading(OutputFormat format, const SYSTEMTIME& utc, const SensorReadings& readings, bool simulated)
+std::string FormatReading(OutputFormat format, const UtcTime& utc, const SensorReadings& readings, bool simulated)
 {
-    const std::string time = IsoUtcTime(utc);
+    const std::string time = IsoTime(utc);
     switch (format) {
     case OutputFormat::Csv:
         return CsvReading(time, readings, simulated);

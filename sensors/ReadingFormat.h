@@ -3,17 +3,16 @@
 // rounds them. A stopped fan is 0 rpm; a fan with no reading has no number (null in
 // JSON, an empty field in CSV, the dialog's text in text). Readings of the simulated
 // board say so in every format.
+// No Windows header: the exporter's readings page, which also builds natively, is the JSON
+// format's object.
 #pragma once
-#include <windows.h>
 #include <string>
 #include "hw/SensorReadings.h"
 #include "sensors/SensorsOptions.h"
-
-// ISO 8601 in UTC with milliseconds: 2026-12-15T07:57:45.123Z.
-std::string IsoUtcTime(const SYSTEMTIME& utc);
+#include "sensors/UtcTime.h"
 
 // What comes before the first reading: CSV's header line; nothing for text and JSON.
 std::string FormatHeader(OutputFormat format);
 
 // One reading taken at the given time, ending with a line break.
-std::string FormatReading(OutputFormat format, const SYSTEMTIME& utc, const SensorReadings& readings, bool simulated);
+std::string FormatReading(OutputFormat format, const UtcTime& utc, const SensorReadings& readings, bool simulated);

@@ -2,6 +2,7 @@
 #include "hw/SensorReader.h"
 #include "hw/VoltageControl.h"
 #include "sensors/ReadingFormat.h"
+#include "sensors/SystemTime.h"
 
 namespace {
 const SharedBusMutex* Isa(const SharedBusLocks* locks) { return locks ? &locks->isa : nullptr; }
@@ -9,7 +10,7 @@ const SharedBusMutex* Smbus(const SharedBusLocks* locks) { return locks ? &locks
 
 std::string NotTakenLine(const SYSTEMTIME& time, const char* heldBus)
 {
-    return "VantoroSensors: reading at " + IsoUtcTime(time) + " not taken: another program held the " + heldBus
+    return "VantoroSensors: reading at " + IsoTime(ToUtcTime(time)) + " not taken: another program held the " + heldBus
         + " for " + std::to_string(kToolLockWaitMs) + " ms\n";
 }
 
@@ -68,7 +69,7 @@ int TakeReadings(const SensorsOptions& options, PortAccess& ports, SensorsPacing
             exitCode = kExitReadingNotTaken;
             continue;
         }
-        if (!out.Write(FormatReading(options.format, time, reading.readings, options.simulated))) {
+        if (!out.Write(FormatReading(options.format, ToUtcTime(time), reading.readings, options.simulated))) {
             err.Write(kOutputFailedLine);
             return kExitOutputFailed;
         }

@@ -1,0 +1,39 @@
+// The exporter's limits, each one named once: what a client may send, how long it may
+// take, how many may be connected, and how often the board is read however many ask.
+// The README lists them for operators.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace exporter {
+
+// Where it listens unless told otherwise: loopback only, on a port outside the range
+// 9100 to 9999 that Prometheus's exporters have taken.
+constexpr std::uint32_t kDefaultListenAddress = 0x7F000001;  // 127.0.0.1, host byte order
+constexpr std::uint16_t kDefaultListenPort = 10410;
+
+// A request head (request line, header fields, the empty line) is at most 8 KiB; a
+// longer one is answered 431 and the connection closed.
+constexpr std::size_t kMaxRequestHeadBytes = 8192;
+
+// A request head must arrive whole within 5 s of its first byte.
+constexpr std::uint64_t kHeadArrivalMs = 5000;
+
+// A connection that sends no byte of a new request for 30 s is closed: after its accept
+// and after each response. A response the client does not read for 30 s ends it too.
+constexpr std::uint64_t kIdleMs = 30000;
+
+// After a response that ends the connection (400, 431, 505), what the client still
+// sends is read and dropped for up to 2 s, so that the response is not lost to a reset.
+constexpr std::uint64_t kLingerMs = 2000;
+constexpr std::size_t kLingerBytes = 64 * 1024;  // and at most this much of it
+
+// Connections served at once. A new one beyond them takes the place of the oldest that
+// has not sent a whole request head, or is closed at once when every one has.
+constexpr std::size_t kMaxConnections = 32;
+
+// The board is read at most once per 500 ms, the dialog's own refresh period: a request
+// within 500 ms of the last reading's start is served that reading again.
+constexpr std::uint64_t kReadingReuseMs = 500;
+
+}  // namespace exporter

@@ -1,0 +1,139 @@
+#include "exporter/MetricsPage.h"
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace exporter {
+
+namespace {
+
+// One sensor of the chip, as a series: its family, its name on the chip, its label, and
+// its value in a reading (false when the board gave none).
+struct Sensor {
+    const char* family;
+    const char* name;
+    const char* label;
+    int decimals;  // the finest step the reading has: volts to 0.1 mV, the rest whole
+    std::optional<double> (*of)(const SensorReadings&);
+};
+
+std::optional<double> FanValue(const hwm::FanSpeed& fan)
+{
+    if (fan.state == hwm::FanSpeed::NoReading)
+        return std::nullopt;
+    return fan.state == hwm::FanSpeed::Turning ? fan.rpm : 0;
+}
+
+using Value = std::optional<double>;
+
+const char kTemp[] = "node_hwmon_temp_celsius";
+const char kVolts[] = "node_hwmon_in_volts";
+const char kFan[] = "node_hwmon_fan_rpm";
+
+const Sensor kSensors[] = {
+    {kTemp, "temp1", "CPU", 0, [](const SensorReadings& r) { return Value(r.cpuTempC); }},
+    {kTemp, "temp2", "System", 0, [](const SensorReadings& r) { return Value(r.sysTempC); }},
+    {kVolts, "in0", "CPU core", 4, [](const SensorReadings& r) { return Value(r.cpuVolts); }},
+    {kVolts, "in1", "Memory", 4, [](const SensorReadings& r) { return Value(r.memVolts); }},
+    {kVolts, "in2", "Chipset", 4, [](const SensorReadings& r) { return Value(r.chipsetVolts); }},
+    {kVolts, "in3", "+12V", 4, [](const SensorReadings& r) { return Value(r.rail12Volts); }},
+    {kFan, "fan1", "CPU fan", 0, [](const SensorReadings& r) { return FanValue(r.cpuFan); }},
+    {kFan, "fan2", "System fan", 0, [](const SensorReadings& r) { return FanValue(r.sysFan); }},
+};
+
+// HELP and TYPE of each family, in the page's order.
+const struct {
+    const char* name;
+    const char* type;
+    const char* help;
+} kFamilies[] = {
+    {kTemp, "gauge", "Temperature at the hardware monitor's input, in degrees Celsius."},
+    {kVolts, "gauge", "Voltage at the hardware monitor's input, in volts."},
+    {kFan, "gauge", "Fan speed at the hardware monitor's input, in revolutions per minute; 0 for a fan at rest."},
+};
+
+void Family(std::string& page, const char* name, const char* type, const char* help)
+{
+    page += std::string("# HELP ") + name + " " + help + "\n";
+    page += std::string("# TYPE ") + name + " " + type + "\n";
+}
+
+// A label value with the format's escapes: backslash, double quote, line feed.
+std::string Escaped(const std::string& value)
+{
+    std::string text;
+    for (char c : value) {
+        if (c == '\\')
+            text += "\\\\";
+        else if (c == '"')
+            text += "\\\"";
+        else if (c == '\n')
+            text += "\\n";
+        else
+            text += c;
+    }
+    return text;
+}
+
+std::string SensorLabels(const Sensor& s) { return std::string("{chip=\"") + kChipLabel + "\",sensor=\"" + s.name + "\""; }
+
+void SensorSeries(std::string& page, const SensorReadings& readings)
+{
+    for (const auto& family : kFamilies) {
+        Family(page, family.name, family.type, family.help);
+        for (const Sensor& s : kSensors) {
+            const Value value = s.of(readings);
+            if (std::string_view(s.family) == family.name && value)
+                page += std::string(s.family) + SensorLabels(s) + "} " + DecimalText(*value, s.decimals) + "\n";
+        }
+    }
+    Family(page, "node_hwmon_sensor_label", "gauge", "The name of each sensor of the hardware monitor; always 1.");
+    for (const Sensor& s : kSensors) {
+        if (s.of(readings))
+            page += "node_hwmon_sensor_label" + SensorLabels(s) + ",label=\"" + s.label + "\"} 1\n";
+    }
+}
+
+}  // namespace
+
+std::string DecimalText(double value, int decimals)
+{
+    std::int64_t scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    const std::int64_t scaled = std::llround(value * static_cast<double>(scale));
+    const bool negative = scaled < 0;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(scaled) : scaled;
+    std::string text = (negative ? "-" : "") + std::to_string(magnitude / scale);
+    std::string fraction = std::to_string(magnitude % scale + scale).substr(1);  // leading zeros kept
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    if (!fraction.empty())
+        text += "." + fraction;
+    return text;
+}
+
+std::string MetricsPage(const ServedReading& reading, const ExporterIdentity& identity)
+{
+    std::string page;
+    if (reading.ok)
+        SensorSeries(page, reading.readings);
+
+    Family(page, "vantoro_reading_ok", "gauge",
+        "1 when the reading served was taken, 0 when another program held a bus past the wait.");
+    page += std::string("vantoro_reading_ok ") + (reading.ok ? "1" : "0") + "\n";
+    Family(page, "vantoro_readings_skipped_total", "counter",
+        "Readings not taken because another program held the bus past the wait.");
+    page += "vantoro_readings_skipped_total{bus=\"isa\"} " + std::to_string(reading.skippedIsa) + "\n";
+    page += "vantoro_readings_skipped_total{bus=\"smbus\"} " + std::to_string(reading.skippedSmbus) + "\n";
+    Family(page, "vantoro_reading_age_seconds", "gauge", "Age of the reading served, in seconds.");
+    page += "vantoro_reading_age_seconds " + DecimalText(static_cast<double>(reading.ageMs) / 1000.0, 3) + "\n";
+    Family(page, "vantoro_simulated", "gauge", "1 when the readings come from the simulated board, else 0.");
+    page += std::string("vantoro_simulated ") + (identity.simulated ? "1" : "0") + "\n";
+    Family(page, "vantoro_build_info", "gauge", "The exporter's version; always 1.");
+    page += "vantoro_build_info{version=\"" + Escaped(identity.version) + "\"} 1\n";
+    return page;
+}
+
+}  // namespace exporter

@@ -1,0 +1,26 @@
+// The /metrics page: Prometheus's text format 0.0.4. The board's sensors carry the names,
+// units and labels that Linux machines' hardware-sensor metrics carry
+// (node_hwmon_temp_celsius, node_hwmon_in_volts, node_hwmon_fan_rpm with chip and sensor
+// labels, and node_hwmon_sensor_label naming each sensor), so dashboards and alert rules
+// kept for those work for these boards unchanged. Then the exporter's own series.
+// Every number is written with a '.' decimal point whatever the locale, every family has
+// HELP and TYPE lines, and the page ends with a line break. A reading not taken gives no
+// sensor series at all; a fan without a reading gives none for that fan.
+#pragma once
+#include <string>
+#include "exporter/ServedReading.h"
+
+namespace exporter {
+
+constexpr char kMetricsContentType[] = "text/plain; version=0.0.4; charset=utf-8";
+
+// The chip's label: its bus and port, as Linux names an ISA chip at 0x295.
+constexpr char kChipLabel[] = "isa_0295";
+
+std::string MetricsPage(const ServedReading& reading, const ExporterIdentity& identity);
+
+// A number in the format's form, at most the given decimals, trailing zeros dropped:
+// 12.144, 1.3, 47, -0.022. Never a locale's comma.
+std::string DecimalText(double value, int decimals);
+
+}  // namespace exporter

@@ -1,0 +1,83 @@
+#include "exporter/Pages.h"
+#include "exporter/MetricsPage.h"
+#include "sensors/ReadingFormat.h"
+
+namespace exporter {
+
+namespace {
+
+const char kLandingPage[] = "<!DOCTYPE html>\n"
+                            "<html><head><meta charset=\"utf-8\"><title>Vantoro sensors</title></head>\n"
+                            "<body><h1>Vantoro sensors</h1>\n"
+                            "<p>The board's hardware monitor, read-only.</p>\n"
+                            "<ul><li><a href=\"/metrics\">/metrics</a>: Prometheus text format</li>\n"
+                            "<li><a href=\"/readings.json\">/readings.json</a>: the same reading as JSON</li></ul>\n"
+                            "</body></html>\n";
+
+Response Page(const char* contentType, std::string body)
+{
+    Response response;
+    response.contentType = contentType;
+    response.body = std::move(body);
+    return response;
+}
+
+// The reading as the sensors tool's JSON line; a reading not taken is 503, saying which
+// bus another program held, and that another try may succeed.
+Response ReadingsPage(const ServedReading& reading, const ExporterIdentity& identity)
+{
+    if (reading.ok)
+        return Page("application/json", FormatReading(OutputFormat::Json, reading.takenAt, reading.readings, identity.simulated));
+    Response response = Page("application/json",
+        "{\"time\": \"" + IsoTime(reading.takenAt) + "\", \"simulated\": " + (identity.simulated ? "true" : "false")
+            + ", \"error\": \"reading not taken: another program held the " + (reading.heldBus ? reading.heldBus : "")
+            + " bus past the wait\"}\n");
+    response.status = 503;
+    response.fields.push_back({"Retry-After", "1"});
+    return response;
+}
+
+}  // namespace
+
+Route RouteOf(std::string_view path)
+{
+    if (path == "/")
+        return Route::Landing;
+    if (path == "/metrics")
+        return Route::Metrics;
+    if (path == "/readings.json")
+        return Route::Readings;
+    return Route::NotFound;
+}
+
+bool IsServedMethod(std::string_view method) { return method == "GET" || method == "HEAD"; }
+
+Response Answer(const RequestHead& head, const ServedReading* reading, const ExporterIdentity& identity)
+{
+    if (!IsServedMethod(head.method)) {
+        // The body of a request of another method would be read as the next request.
+        Response response = ErrorResponse(405, head.closeAfter || head.hasBody);
+        response.fields.push_back({"Allow", "GET, HEAD"});
+        return response;
+    }
+    if (head.hasBody)
+        return ErrorResponse(400, true);
+
+    const Route route = RouteOf(head.Path());
+    Response response;
+    if (route == Route::Landing)
+        response = Page("text/html; charset=utf-8", kLandingPage);
+    else if (route == Route::NotFound)
+        response = ErrorResponse(404, false);
+    else if (reading == nullptr)
+        response = ErrorResponse(503, false);  // not asked for with a reading: try again
+    else if (route == Route::Metrics)
+        response = Page(kMetricsContentType, MetricsPage(*reading, identity));
+    else
+        response = ReadingsPage(*reading, identity);
+    response.fields.push_back({"Cache-Control", "no-store"});
+    response.close = response.close || head.closeAfter;
+    return response;
+}
+
+}  // namespace exporter

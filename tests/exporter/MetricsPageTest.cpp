@@ -1,0 +1,144 @@
+// The /metrics page: the whole page for one reading, the page of a reading not taken,
+// fans at rest and without a reading, and numbers that never take a locale's comma.
+#include <gtest/gtest.h>
+#include <clocale>
+#include <string>
+#include "exporter/MetricsPage.h"
+
+namespace {
+
+using exporter::DecimalText;
+using exporter::ExporterIdentity;
+using exporter::MetricsPage;
+using exporter::ServedReading;
+
+ServedReading TypicalReading()
+{
+    ServedReading r;
+    r.ok = true;
+    r.readings.cpuTempC = 47;
+    r.readings.sysTempC = 31;
+    // The chip's conversions of the simulated board's typical counts.
+    r.readings.cpuVolts = hwm::CpuVolts(81);        // 1.296
+    r.readings.memVolts = hwm::MemVolts(164);       // 2.602
+    r.readings.rail12Volts = hwm::Rail12Volts(115);  // 12.144
+    r.readings.chipsetVolts = 1.24f;
+    r.readings.cpuFan = {hwm::FanSpeed::Turning, 3199};
+    r.readings.sysFan = {hwm::FanSpeed::Turning, 2096};
+    r.ageMs = 120;
+    r.skippedIsa = 2;
+    r.skippedSmbus = 0;
+    return r;
+}
+
+const ExporterIdentity kBoard {false, "1.0.0.1"};
+
+TEST(MetricsPage, IsTheWholePageForAReading)
+{
+    const std::string expected =
+        "# HELP node_hwmon_temp_celsius Temperature at the hardware monitor's input, in degrees Celsius.\n"
+        "# TYPE node_hwmon_temp_celsius gauge\n"
+        "node_hwmon_temp_celsius{chip=\"isa_0295\",sensor=\"temp1\"} 47\n"
+        "node_hwmon_temp_celsius{chip=\"isa_0295\",sensor=\"temp2\"} 31\n"
+        "# HELP node_hwmon_in_volts Voltage at the hardware monitor's input, in volts.\n"
+        "# TYPE node_hwmon_in_volts gauge\n"
+        "node_hwmon_in_volts{chip=\"isa_0295\",sensor=\"in0\"} 1.296\n"
+        "node_hwmon_in_volts{chip=\"isa_0295\",sensor=\"in1\"} 2.602\n"
+        "node_hwmon_in_volts{chip=\"isa_0295\",sensor=\"in2\"} 1.24\n"
+        "node_hwmon_in_volts{chip=\"isa_0295\",sensor=\"in3\"} 12.144\n"
+        "# HELP node_hwmon_fan_rpm Fan speed at the hardware monitor's input, in revolutions per minute; 0 for a "
+        "fan at rest.\n"
+        "# TYPE node_hwmon_fan_rpm gauge\n"
+        "node_hwmon_fan_rpm{chip=\"isa_0295\",sensor=\"fan1\"} 3199\n"
+        "node_hwmon_fan_rpm{chip=\"isa_0295\",sensor=\"fan2\"} 2096\n"
+        "# HELP node_hwmon_sensor_label The name of each sensor of the hardware monitor; always 1.\n"
+        "# TYPE node_hwmon_sensor_label gauge\n"
+        "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"temp1\",label=\"CPU\"} 1\n"
+        "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"temp2\",label=\"System\"} 1\n"
+        "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"in0\",label=\"CPU core\"} 1\n"
+        "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"in1\",label=\"Memory\"} 1\n"
+        "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"in2\",label=\"Chipset\"} 1\n"
+        "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"in3\",label=\"+12V\"} 1\n"
+        "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"fan1\",label=\"CPU fan\"} 1\n"
+        "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"fan2\",label=\"System fan\"} 1\n"
+        "# HELP vantoro_reading_ok 1 when the reading served was taken, 0 when another program held a bus past the "
+        "wait.\n"
+        "# TYPE vantoro_reading_ok gauge\n"
+        "vantoro_reading_ok 1\n"
+        "# HELP vantoro_readings_skipped_total Readings not taken because another program held the bus past the "
+        "wait.\n"
+        "# TYPE vantoro_readings_skipped_total counter\n"
+        "vantoro_readings_skipped_total{bus=\"isa\"} 2\n"
+        "vantoro_readings_skipped_total{bus=\"smbus\"} 0\n"
+        "# HELP vantoro_reading_age_seconds Age of the reading served, in seconds.\n"
+        "# TYPE vantoro_reading_age_seconds gauge\n"
+        "vantoro_reading_age_seconds 0.12\n"
+        "# HELP vantoro_simulated 1 when the readings come from the simulated board, else 0.\n"
+        "# TYPE vantoro_simulated gauge\n"
+        "vantoro_simulated 0\n"
+        "# HELP vantoro_build_info The exporter's version; always 1.\n"
+        "# TYPE vantoro_build_info gauge\n"
+        "vantoro_build_info{version=\"1.0.0.1\"} 1\n";
+    EXPECT_EQ(expected, MetricsPage(TypicalReading(), kBoard));
+}
+
+// A reading another program kept a bus from has no sensor series at all, not stale ones.
+TEST(MetricsPage, AReadingNotTakenHasNoSensorSeries)
+{
+    ServedReading r = TypicalReading();
+    r.ok = false;
+    r.heldBus = "smbus";
+    r.skippedSmbus = 7;
+    const std::string page = MetricsPage(r, ExporterIdentity {true, "1.0.0.1"});
+    EXPECT_EQ(std::string::npos, page.find("node_hwmon")) << page;
+    EXPECT_NE(std::string::npos, page.find("\nvantoro_reading_ok 0\n")) << page;
+    EXPECT_NE(std::string::npos, page.find("\nvantoro_readings_skipped_total{bus=\"smbus\"} 7\n")) << page;
+    EXPECT_NE(std::string::npos, page.find("\nvantoro_simulated 1\n")) << page;
+    EXPECT_EQ('\n', page.back());
+}
+
+// A fan at rest is 0; a fan without a reading is left out, with its label line.
+TEST(MetricsPage, AFanAtRestIsZeroAndAFanWithoutAReadingIsLeftOut)
+{
+    ServedReading r = TypicalReading();
+    r.readings.cpuFan = {hwm::FanSpeed::Stopped, 0};
+    r.readings.sysFan = {hwm::FanSpeed::NoReading, 0};
+    const std::string page = MetricsPage(r, kBoard);
+    EXPECT_NE(std::string::npos, page.find("\nnode_hwmon_fan_rpm{chip=\"isa_0295\",sensor=\"fan1\"} 0\n")) << page;
+    EXPECT_EQ(std::string::npos, page.find("sensor=\"fan2\"")) << page;
+}
+
+TEST(MetricsPage, WritesNumbersWithAPointWhateverTheLocale)
+{
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {47, 0, "47"},
+        {0, 0, "0"},
+        {1.296, 4, "1.296"},
+        {1.2400000095367432, 4, "1.24"},
+        {12.144000053405762, 4, "12.144"},
+        {-0.022, 4, "-0.022"},
+        {2.0, 4, "2"},
+        {0.0004, 4, "0.0004"},
+        {0.00004, 4, "0"},
+        {1.99996, 4, "2"},
+        {0.12, 3, "0.12"},
+        {86400.001, 3, "86400.001"},
+    };
+    // A locale whose decimal mark is a comma, where the system has one.
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, DecimalText(c.value, c.decimals)) << c.value;
+    std::setlocale(LC_ALL, "C");
+}
+
+TEST(MetricsPage, EscapesTheVersionLabel)
+{
+    const std::string page = MetricsPage(TypicalReading(), ExporterIdentity {false, "1.0 \"test\"\\\n"});
+    EXPECT_NE(std::string::npos, page.find("vantoro_build_info{version=\"1.0 \\\"test\\\"\\\\\\n\"} 1\n")) << page;
+}
+
+}  // namespace

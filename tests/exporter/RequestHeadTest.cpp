@@ -1,0 +1,147 @@
+// The request head parser: what it takes, what it refuses and how (400, 431, 505), and
+// that a fault is found as soon as its bytes arrive.
+#include <gtest/gtest.h>
+#include <string>
+#include "exporter/ExporterLimits.h"
+#include "exporter/RequestHead.h"
+
+namespace {
+
+using exporter::HeadStatus;
+using exporter::ParseRequestHead;
+
+const char* StatusName(HeadStatus s)
+{
+    switch (s) {
+    case HeadStatus::Incomplete:
+        return "Incomplete";
+    case HeadStatus::Complete:
+        return "Complete";
+    case HeadStatus::Malformed:
+        return "Malformed";
+    case HeadStatus::TooLarge:
+        return "TooLarge";
+    case HeadStatus::VersionUnsupported:
+        return "VersionUnsupported";
+    }
+    return "?";
+}
+
+struct Case {
+    const char* what;
+    std::string bytes;
+    HeadStatus status;
+};
+
+TEST(RequestHead, SortsWholeBrokenAndUnfinishedHeads)
+{
+    const Case cases[] = {
+        {"a scrape", "GET /metrics HTTP/1.1\r\nHost: a\r\n\r\n", HeadStatus::Complete},
+        {"bare LF line ends", "GET / HTTP/1.1\nHost: a\n\n", HeadStatus::Complete},
+        {"HTTP/1.0 without Host", "GET / HTTP/1.0\r\n\r\n", HeadStatus::Complete},
+        {"empty lines first", "\r\n\r\nGET / HTTP/1.1\r\nHost: a\r\n\r\n", HeadStatus::Complete},
+        {"header case and spacing", "GET / HTTP/1.1\r\nhOsT:a\r\nAccept:\t */* \r\n\r\n", HeadStatus::Complete},
+        {"obs-text in a value", "GET / HTTP/1.1\r\nHost: a\r\nX: \xC4\xE3\r\n\r\n", HeadStatus::Complete},
+        {"a later HTTP/1.x", "GET / HTTP/1.9\r\nHost: a\r\n\r\n", HeadStatus::Complete},
+        {"an unknown method is still a head", "BREW / HTTP/1.1\r\nHost: a\r\n\r\n", HeadStatus::Complete},
+        {"nothing yet", "", HeadStatus::Incomplete},
+        {"half a request line", "GET /met", HeadStatus::Incomplete},
+        {"no empty line yet", "GET / HTTP/1.1\r\nHost: a\r\n", HeadStatus::Incomplete},
+        {"CR of the last CRLF", "GET / HTTP/1.1\r\nHost: a\r\n\r", HeadStatus::Incomplete},
+        {"HTTP/1.1 without Host", "GET / HTTP/1.1\r\n\r\n", HeadStatus::Malformed},
+        {"two Hosts", "GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", HeadStatus::Malformed},
+        {"two Hosts in HTTP/1.0", "GET / HTTP/1.0\r\nHost: a\r\nHost: b\r\n\r\n", HeadStatus::Malformed},
+        {"no version", "GET /\r\n\r\n", HeadStatus::Malformed},
+        {"two spaces", "GET  / HTTP/1.1\r\nHost: a\r\n\r\n", HeadStatus::Malformed},
+        {"lower-case version", "GET / http/1.1\r\nHost: a\r\n\r\n", HeadStatus::Malformed},
+        {"version with two digits", "GET / HTTP/1.10\r\nHost: a\r\n\r\n", HeadStatus::Malformed},
+        {"a space in the target", "GET /a b HTTP/1.1\r\nHost: a\r\n\r\n", HeadStatus::Malformed},
+        {"a method that is no token", "G(T / HTTP/1.1\r\nHost: a\r\n\r\n", HeadStatus::Malformed},
+        {"space before the colon", "GET / HTTP/1.1\r\nHost : a\r\n\r\n", HeadStatus::Malformed},
+        {"a folded field", "GET / HTTP/1.1\r\nHost: a\r\nX: 1\r\n 2\r\n\r\n", HeadStatus::Malformed},
+        {"a field without colon", "GET / HTTP/1.1\r\nHost: a\r\nNoColon\r\n\r\n", HeadStatus::Malformed},
+        {"a control byte in a value", std::string("GET / HTTP/1.1\r\nHost: a\x01\r\n\r\n"), HeadStatus::Malformed},
+        {"NUL in a value", std::string("GET / HTTP/1.1\r\nHost: a\0b\r\n\r\n", 29), HeadStatus::Malformed},
+        {"a bare CR in a line", "GET / HTTP/1.1\r\nHost: a\rb\r\n\r\n", HeadStatus::Malformed},
+        {"binary bytes at once", "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", HeadStatus::Malformed},
+        {"NUL in an unfinished line", std::string("GET /\0", 6), HeadStatus::Malformed},
+        {"Content-Length with a sign", "GET / HTTP/1.1\r\nHost: a\r\nContent-Length: +1\r\n\r\n", HeadStatus::Malformed},
+        {"Content-Length as a list", "GET / HTTP/1.1\r\nHost: a\r\nContent-Length: 0, 0\r\n\r\n",
+            HeadStatus::Malformed},
+        {"two different lengths", "GET / HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\nContent-Length: 5\r\n\r\n",
+            HeadStatus::Malformed},
+        {"HTTP/2.0", "GET / HTTP/2.0\r\nHost: a\r\n\r\n", HeadStatus::VersionUnsupported},
+        {"HTTP/0.9 numbers", "GET / HTTP/0.9\r\n\r\n", HeadStatus::VersionUnsupported},
+    };
+    for (const Case& c : cases) {
+        const auto result = ParseRequestHead(c.bytes);
+        EXPECT_EQ(StatusName(c.status), std::string(StatusName(result.status))) << c.what;
+    }
+}
+
+TEST(RequestHead, ReadsWhatTheServerActsOn)
+{
+    const struct {
+        std::string bytes;
+        const char* method;
+        const char* target;
+        const char* path;
+        int minor;
+        bool close, body;
+    } cases[] = {
+        {"GET /metrics?x=1&y HTTP/1.1\r\nHost: a\r\n\r\n", "GET", "/metrics?x=1&y", "/metrics", 1, false, false},
+        {"HEAD / HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "HEAD", "/", "/", 1, true, false},
+        {"GET / HTTP/1.1\r\nHost: a\r\nConnection: Upgrade, CLOSE\r\n\r\n", "GET", "/", "/", 1, true, false},
+        {"GET / HTTP/1.0\r\n\r\n", "GET", "/", "/", 0, true, false},
+        {"GET / HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n", "GET", "/", "/", 0, false, false},
+        {"GET /%6Detrics HTTP/1.1\r\nHost: a\r\n\r\n", "GET", "/%6Detrics", "/%6Detrics", 1, false, false},
+        {"POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 00\r\n\r\n", "POST", "/", "/", 1, false, false},
+        {"POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\n\r\n", "POST", "/", "/", 1, false, true},
+        {"GET / HTTP/1.1\r\nHost: a\r\ncontent-length: 99999999999999999999999\r\n\r\n", "GET", "/", "/", 1, false,
+            true},
+        {"GET / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n", "GET", "/", "/", 1, false, true},
+        {"get http://h/metrics HTTP/1.1\r\nHost: h\r\n\r\n", "get", "http://h/metrics", "http://h/metrics", 1, false,
+            false},
+    };
+    for (const auto& c : cases) {
+        const auto result = ParseRequestHead(c.bytes);
+        ASSERT_EQ(HeadStatus::Complete, result.status) << c.bytes;
+        EXPECT_EQ(c.bytes.size(), result.length) << c.bytes;
+        EXPECT_EQ(c.method, result.head.method) << c.bytes;
+        EXPECT_EQ(c.target, result.head.target) << c.bytes;
+        EXPECT_EQ(c.path, std::string(result.head.Path())) << c.bytes;
+        EXPECT_EQ(c.minor, result.head.minorVersion) << c.bytes;
+        EXPECT_EQ(c.close, result.head.closeAfter) << c.bytes;
+        EXPECT_EQ(c.body, result.head.hasBody) << c.bytes;
+    }
+}
+
+// The head's end is where the next pipelined request begins.
+TEST(RequestHead, EndsWhereThePipelinedNextRequestBegins)
+{
+    const std::string first = "GET / HTTP/1.1\r\nHost: a\r\n\r\n";
+    const auto result = ParseRequestHead(first + "GET /metrics HTTP/1.1\r\n");
+    ASSERT_EQ(HeadStatus::Complete, result.status);
+    EXPECT_EQ(first.size(), result.length);
+}
+
+TEST(RequestHead, AllowsEightKibibytesAndNoMore)
+{
+    const std::string start = "GET / HTTP/1.1\r\nHost: a\r\nX: ";
+    const std::string end = "\r\n\r\n";
+    const std::string fits = start + std::string(exporter::kMaxRequestHeadBytes - start.size() - end.size(), 'x') + end;
+    ASSERT_EQ(exporter::kMaxRequestHeadBytes, fits.size());
+    EXPECT_EQ(HeadStatus::Complete, ParseRequestHead(fits).status);
+
+    const std::string over = start + std::string(exporter::kMaxRequestHeadBytes, 'x') + end;
+    EXPECT_EQ(HeadStatus::TooLarge, ParseRequestHead(over).status);
+    // One byte past the limit without an end is enough to know.
+    EXPECT_EQ(HeadStatus::TooLarge, ParseRequestHead(over.substr(0, exporter::kMaxRequestHeadBytes + 1)).status);
+    EXPECT_EQ(HeadStatus::Incomplete, ParseRequestHead(over.substr(0, exporter::kMaxRequestHeadBytes)).status);
+    // A fault is a fault before it is too long: 400 comes first.
+    EXPECT_EQ(HeadStatus::Malformed, ParseRequestHead(std::string("GET / HTTP/1.1\r\n\x01") + over).status);
+    // Endless empty lines are a head that never starts.
+    EXPECT_EQ(HeadStatus::TooLarge, ParseRequestHead(std::string(exporter::kMaxRequestHeadBytes + 2, '\n')).status);
+}
+
+}  // namespace
