@@ -76,7 +76,10 @@ std::string Escaped(const std::string& value)
     return text;
 }
 
-std::string SensorLabels(const Sensor& s) { return std::string("{chip=\"") + kChipLabel + "\",sensor=\"" + s.name + "\""; }
+std::string SensorLabels(const Sensor& s)
+{
+    return std::string("{chip=\"") + kChipLabel + "\",sensor=\"" + s.name + "\"";
+}
 
 void SensorSeries(std::string& page, const SensorReadings& readings)
 {

@@ -27,7 +27,8 @@ Response Page(const char* contentType, std::string body)
 Response ReadingsPage(const ServedReading& reading, const ExporterIdentity& identity)
 {
     if (reading.ok)
-        return Page("application/json", FormatReading(OutputFormat::Json, reading.takenAt, reading.readings, identity.simulated));
+        return Page("application/json",
+            FormatReading(OutputFormat::Json, reading.takenAt, reading.readings, identity.simulated));
     Response response = Page("application/json",
         "{\"time\": \"" + IsoTime(reading.takenAt) + "\", \"simulated\": " + (identity.simulated ? "true" : "false")
             + ", \"error\": \"reading not taken: another program held the " + (reading.heldBus ? reading.heldBus : "")

@@ -190,7 +190,8 @@ HeadResult ParseRequestHead(std::string_view data)
     HeadResult result;
     std::size_t pos = 0;
     // Empty lines before the request line are passed over (they still count in the size).
-    while (pos < data.size() && (data[pos] == kLF || (data[pos] == kCR && pos + 1 < data.size() && data[pos + 1] == kLF)))
+    while (
+        pos < data.size() && (data[pos] == kLF || (data[pos] == kCR && pos + 1 < data.size() && data[pos + 1] == kLF)))
         pos += data[pos] == kCR ? 2 : 1;
 
     bool requestLine = true;

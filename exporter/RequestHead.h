@@ -11,8 +11,8 @@
 namespace exporter {
 
 struct RequestHead {
-    std::string method;  // as sent: methods are case-sensitive ("get" is not GET)
-    std::string target;  // the request target as sent, never decoded
+    std::string method;       // as sent: methods are case-sensitive ("get" is not GET)
+    std::string target;       // the request target as sent, never decoded
     int minorVersion = 1;     // HTTP/1.0 or HTTP/1.1 (a later 1.x is served as 1.1)
     bool closeAfter = false;  // Connection: close, or HTTP/1.0 without keep-alive
     bool hasBody = false;     // Content-Length above 0, or any Transfer-Encoding

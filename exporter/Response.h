@@ -17,7 +17,7 @@ struct Response {
     std::string contentType;
     std::string body;
     std::vector<std::pair<std::string, std::string>> fields;  // beyond the standard ones
-    bool close = false;  // the connection ends after this response
+    bool close = false;                                       // the connection ends after this response
 };
 
 // The reason phrase of a status code the exporter sends.

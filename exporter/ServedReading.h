@@ -9,12 +9,12 @@
 namespace exporter {
 
 struct ServedReading {
-    bool ok = false;          // the reading was taken; else another program held a bus
-    SensorReadings readings;  // when ok
-    UtcTime takenAt;          // when the reading began
-    std::uint64_t ageMs = 0;  // from its beginning to the moment it is served
-    const char* heldBus = nullptr;  // when not ok: "isa" (the sensor chip) or "smbus"
-    std::uint64_t skippedIsa = 0;   // readings not taken so far: the sensor chip's bus held
+    bool ok = false;                 // the reading was taken; else another program held a bus
+    SensorReadings readings;         // when ok
+    UtcTime takenAt;                 // when the reading began
+    std::uint64_t ageMs = 0;         // from its beginning to the moment it is served
+    const char* heldBus = nullptr;   // when not ok: "isa" (the sensor chip) or "smbus"
+    std::uint64_t skippedIsa = 0;    // readings not taken so far: the sensor chip's bus held
     std::uint64_t skippedSmbus = 0;  // ... the SMBus held
 };
 

@@ -19,11 +19,12 @@ SharedBusMutex::~SharedBusMutex()
         CloseHandle(m_mutex);
 }
 
-SharedBusHold::SharedBusHold(const SharedBusMutex* mutex, DWORD timeoutMs)
+SharedBusHold::SharedBusHold(const SharedBusMutex* mutex, DWORD timeoutMs, HANDLE cancel)
 {
     if (mutex == nullptr || !mutex->Available())
         return;
-    switch (WaitForSingleObject(mutex->Handle(), timeoutMs)) {
+    const HANDLE waits[] = {mutex->Handle(), cancel};
+    switch (WaitForMultipleObjects(cancel != nullptr ? 2 : 1, waits, FALSE, timeoutMs)) {
     case WAIT_OBJECT_0:
         m_owned = mutex->Handle();
         m_outcome = Outcome::Taken;
@@ -34,6 +35,9 @@ SharedBusHold::SharedBusHold(const SharedBusMutex* mutex, DWORD timeoutMs)
         break;
     case WAIT_TIMEOUT:
         m_outcome = Outcome::TimedOut;
+        break;
+    case WAIT_OBJECT_0 + 1:
+        m_outcome = Outcome::Cancelled;
         break;
     default:
         break;  // the wait itself failed: uncoordinated

@@ -50,17 +50,19 @@ public:
         TakenAbandoned,  // ours too: its last holder ended without letting it go
         Uncoordinated,   // no lock to take (none installed, or the mutex could not be had)
         TimedOut,        // another program kept it for the whole wait
+        Cancelled,       // the wait was called off: the program is stopping
     };
 
-    // mutex: null, or unavailable, means uncoordinated.
-    SharedBusHold(const SharedBusMutex* mutex, DWORD timeoutMs);
+    // mutex: null, or unavailable, means uncoordinated. cancel: an event that, when
+    // signalled, ends the wait at once without the lock.
+    SharedBusHold(const SharedBusMutex* mutex, DWORD timeoutMs, HANDLE cancel = nullptr);
     ~SharedBusHold();
     SharedBusHold(const SharedBusHold&) = delete;
     SharedBusHold& operator=(const SharedBusHold&) = delete;
 
     Outcome Result() const { return m_outcome; }
     // The bus may be used: the lock is held, or there is none to hold.
-    bool MayProceed() const { return m_outcome != Outcome::TimedOut; }
+    bool MayProceed() const { return m_outcome != Outcome::TimedOut && m_outcome != Outcome::Cancelled; }
 
 private:
     HANDLE m_owned = nullptr;  // released when the object ends

@@ -13,7 +13,8 @@ HANDLE RunOver()
 }
 }  // namespace
 
-ConsolePacing::ConsolePacing() : m_wake(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+ConsolePacing::ConsolePacing(std::function<void()> onStop) :
+    m_wake(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_onStop(std::move(onStop))
 {
     ResetEvent(RunOver());
     g_active = this;
@@ -60,6 +61,8 @@ void ConsolePacing::RequestStop()
 {
     m_stop = true;
     SetEvent(m_wake);
+    if (m_onStop)
+        m_onStop();
 }
 
 SYSTEMTIME ConsolePacing::UtcNow()

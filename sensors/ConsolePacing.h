@@ -6,12 +6,15 @@
 #pragma once
 #include <windows.h>
 #include <atomic>
+#include <functional>
 #include "platform/TickClock.h"
 #include "sensors/SensorsRun.h"
 
 class ConsolePacing : public SensorsPacing {
 public:
-    ConsolePacing();
+    // onStop, when given, is called on the handler's thread with each stop request, for a
+    // run that waits elsewhere than in Pause (the exporter's select).
+    explicit ConsolePacing(std::function<void()> onStop = {});
     ~ConsolePacing() override;
     ConsolePacing(const ConsolePacing&) = delete;
     ConsolePacing& operator=(const ConsolePacing&) = delete;
@@ -33,5 +36,6 @@ private:
 
     std::atomic<bool> m_stop {false};
     HANDLE m_wake;  // set with the stop: ends a pause at once
+    std::function<void()> m_onStop;
     TickClock m_clock;
 };

@@ -23,6 +23,12 @@ constexpr int kExitNoPortAccess = 2;      // the port-driver library refused acc
 constexpr int kExitBadArguments = 64;     // the command line was not understood
 constexpr int kExitOutputFailed = 74;     // a write of the output failed (closed pipe, full disk): stopped there
 constexpr int kExitReadingNotTaken = 75;  // a bus stayed held by another program: a reading was not taken
+// The exporter (--serve) and its service.
+constexpr int kExitAddressNotLocal = 68;   // the address to listen on is not one of this machine's
+constexpr int kExitPortTaken = 69;         // another program listens on the port, or the system keeps it
+constexpr int kExitServiceFailed = 70;     // the service control manager refused for another reason
+constexpr int kExitNetworkFailed = 71;     // Winsock could not be started or a socket had
+constexpr int kExitNotAdministrator = 77;  // installing or removing the service needs an administrator
 
 extern const char kSensorsUsage[];
 

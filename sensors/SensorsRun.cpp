@@ -21,21 +21,21 @@ const char kOutputFailedLine[]
 
 SensorReadings ReadBoard(PortAccess& ports) { return ReadBoard(ports, nullptr).readings; }
 
-BoardReading ReadBoard(PortAccess& ports, const SharedBusLocks* locks)
+BoardReading ReadBoard(PortAccess& ports, const SharedBusLocks* locks, HANDLE cancel)
 {
     BoardReading reading;
     float chipsetVolts = 0.0f;
     {
-        const SharedBusHold smbus(Smbus(locks), kToolLockWaitMs);
+        const SharedBusHold smbus(Smbus(locks), kToolLockWaitMs, cancel);
         if (!smbus.MayProceed()) {
-            reading.heldBus = "SMBus";
+            reading.heldBus = smbus.Result() == SharedBusHold::Outcome::TimedOut ? "SMBus" : nullptr;
             return reading;
         }
         chipsetVolts = VoltageControl(SmbusHost(ports)).ReadChipsetVolts();
     }
-    const SharedBusHold isa(Isa(locks), kToolLockWaitMs);
+    const SharedBusHold isa(Isa(locks), kToolLockWaitMs, cancel);
     if (!isa.MayProceed()) {
-        reading.heldBus = "sensor chip";
+        reading.heldBus = isa.Result() == SharedBusHold::Outcome::TimedOut ? "sensor chip" : nullptr;
         return reading;
     }
     // The chip's seven values and the voltage device's chipset setting make the reading.
@@ -77,16 +77,21 @@ int TakeReadings(const SensorsOptions& options, PortAccess& ports, SensorsPacing
     return exitCode;
 }
 
+std::string PortAccessRefusedLine(const std::string& libraryFolder)
+{
+    return "VantoroSensors: port access refused (the port-driver library is missing, did not load, lacks an "
+           "export, or refused access; loading its driver needs an administrator: on Windows Vista and later "
+           "run this from a prompt started with \"Run as administrator\"); looked for WinIo32.dll, then "
+           "WinIo.dll, only in "
+        + libraryFolder + "\n";
+}
+
 int RunSensors(const SensorsOptions& options, PortBus& bus, const std::string& libraryFolder, SensorsPacing& pacing,
     SensorsOutput& out, SensorsOutput& err, const SharedBusLocks* locks)
 {
     PortAccess ports(&bus);
     if (!ports.Grant()) {
-        err.Write("VantoroSensors: port access refused (the port-driver library is missing, did not load, lacks an "
-                  "export, or refused access; loading its driver needs an administrator: on Windows Vista and later "
-                  "run this from a prompt started with \"Run as administrator\"); looked for WinIo32.dll, then "
-                  "WinIo.dll, only in "
-            + libraryFolder + "\n");
+        err.Write(PortAccessRefusedLine(libraryFolder));
         return kExitNoPortAccess;
     }
     return TakeReadings(options, ports, pacing, out, err, locks);

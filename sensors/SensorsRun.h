@@ -44,15 +44,16 @@ constexpr DWORD kToolLockWaitMs = 2000;
 // One reading, or the bus that another program kept past the wait.
 struct BoardReading {
     bool taken = false;
-    const char* heldBus = nullptr;  // when not taken: "SMBus" or "sensor chip"
+    const char* heldBus = nullptr;  // when not taken: "SMBus" or "sensor chip" (none: cancelled)
     SensorReadings readings;
 };
 
 // One reading without locks: the chipset setting, then one refresh cycle.
 SensorReadings ReadBoard(PortAccess& ports);
 // One reading holding the SMBus lock for the chipset read, then the sensor chip's lock
-// for the refresh cycle; locks null: uncoordinated.
-BoardReading ReadBoard(PortAccess& ports, const SharedBusLocks* locks);
+// for the refresh cycle; locks null: uncoordinated. cancel, when signalled, ends a wait
+// for a lock at once and the reading is not taken.
+BoardReading ReadBoard(PortAccess& ports, const SharedBusLocks* locks, HANDLE cancel = nullptr);
 
 // The readings of a granted port access, written to out as they are taken; each one is
 // finished before a stop request is looked at. A reading whose bus stayed taken is one
@@ -60,6 +61,10 @@ BoardReading ReadBoard(PortAccess& ports, const SharedBusLocks* locks);
 // output failed (at the first failed write, nothing more is read or written).
 int TakeReadings(const SensorsOptions& options, PortAccess& ports, SensorsPacing& pacing, SensorsOutput& out,
     SensorsOutput& err, const SharedBusLocks* locks = nullptr);
+
+// The one line that says port access was refused: why that may be, and the folder where
+// the library was looked for.
+std::string PortAccessRefusedLine(const std::string& libraryFolder);
 
 // Asks the bus for port access, then takes the readings; the exit code. A refused grant
 // is one line on err naming the folder where the library was looked for.

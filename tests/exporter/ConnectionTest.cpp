@@ -122,7 +122,8 @@ TEST_F(ConnectionTest, RefusedHeadsAreAnsweredThenTheConnectionEnds)
         {"\x80\x81", "HTTP/1.1 400 Bad Request\r\n"},
         {"GET / HTTP/3.0\r\n", "HTTP/1.1 505 HTTP Version Not Supported\r\n"},
         {"GET / HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\nhello", "HTTP/1.1 400 Bad Request\r\n"},
-        {"PUT / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 405 Method Not Allowed\r\n"},
+        {"PUT / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+            "HTTP/1.1 405 Method Not Allowed\r\n"},
     };
     for (const auto& c : cases) {
         Connection fresh(identity, At(0));

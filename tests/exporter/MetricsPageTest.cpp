@@ -19,8 +19,8 @@ ServedReading TypicalReading()
     r.readings.cpuTempC = 47;
     r.readings.sysTempC = 31;
     // The chip's conversions of the simulated board's typical counts.
-    r.readings.cpuVolts = hwm::CpuVolts(81);        // 1.296
-    r.readings.memVolts = hwm::MemVolts(164);       // 2.602
+    r.readings.cpuVolts = hwm::CpuVolts(81);         // 1.296
+    r.readings.memVolts = hwm::MemVolts(164);        // 2.602
     r.readings.rail12Volts = hwm::Rail12Volts(115);  // 12.144
     r.readings.chipsetVolts = 1.24f;
     r.readings.cpuFan = {hwm::FanSpeed::Turning, 3199};
@@ -35,50 +35,50 @@ const ExporterIdentity kBoard {false, "1.0.0.1"};
 
 TEST(MetricsPage, IsTheWholePageForAReading)
 {
-    const std::string expected =
-        "# HELP node_hwmon_temp_celsius Temperature at the hardware monitor's input, in degrees Celsius.\n"
-        "# TYPE node_hwmon_temp_celsius gauge\n"
-        "node_hwmon_temp_celsius{chip=\"isa_0295\",sensor=\"temp1\"} 47\n"
-        "node_hwmon_temp_celsius{chip=\"isa_0295\",sensor=\"temp2\"} 31\n"
-        "# HELP node_hwmon_in_volts Voltage at the hardware monitor's input, in volts.\n"
-        "# TYPE node_hwmon_in_volts gauge\n"
-        "node_hwmon_in_volts{chip=\"isa_0295\",sensor=\"in0\"} 1.296\n"
-        "node_hwmon_in_volts{chip=\"isa_0295\",sensor=\"in1\"} 2.602\n"
-        "node_hwmon_in_volts{chip=\"isa_0295\",sensor=\"in2\"} 1.24\n"
-        "node_hwmon_in_volts{chip=\"isa_0295\",sensor=\"in3\"} 12.144\n"
-        "# HELP node_hwmon_fan_rpm Fan speed at the hardware monitor's input, in revolutions per minute; 0 for a "
-        "fan at rest.\n"
-        "# TYPE node_hwmon_fan_rpm gauge\n"
-        "node_hwmon_fan_rpm{chip=\"isa_0295\",sensor=\"fan1\"} 3199\n"
-        "node_hwmon_fan_rpm{chip=\"isa_0295\",sensor=\"fan2\"} 2096\n"
-        "# HELP node_hwmon_sensor_label The name of each sensor of the hardware monitor; always 1.\n"
-        "# TYPE node_hwmon_sensor_label gauge\n"
-        "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"temp1\",label=\"CPU\"} 1\n"
-        "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"temp2\",label=\"System\"} 1\n"
-        "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"in0\",label=\"CPU core\"} 1\n"
-        "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"in1\",label=\"Memory\"} 1\n"
-        "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"in2\",label=\"Chipset\"} 1\n"
-        "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"in3\",label=\"+12V\"} 1\n"
-        "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"fan1\",label=\"CPU fan\"} 1\n"
-        "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"fan2\",label=\"System fan\"} 1\n"
-        "# HELP vantoro_reading_ok 1 when the reading served was taken, 0 when another program held a bus past the "
-        "wait.\n"
-        "# TYPE vantoro_reading_ok gauge\n"
-        "vantoro_reading_ok 1\n"
-        "# HELP vantoro_readings_skipped_total Readings not taken because another program held the bus past the "
-        "wait.\n"
-        "# TYPE vantoro_readings_skipped_total counter\n"
-        "vantoro_readings_skipped_total{bus=\"isa\"} 2\n"
-        "vantoro_readings_skipped_total{bus=\"smbus\"} 0\n"
-        "# HELP vantoro_reading_age_seconds Age of the reading served, in seconds.\n"
-        "# TYPE vantoro_reading_age_seconds gauge\n"
-        "vantoro_reading_age_seconds 0.12\n"
-        "# HELP vantoro_simulated 1 when the readings come from the simulated board, else 0.\n"
-        "# TYPE vantoro_simulated gauge\n"
-        "vantoro_simulated 0\n"
-        "# HELP vantoro_build_info The exporter's version; always 1.\n"
-        "# TYPE vantoro_build_info gauge\n"
-        "vantoro_build_info{version=\"1.0.0.1\"} 1\n";
+    const std::string expected
+        = "# HELP node_hwmon_temp_celsius Temperature at the hardware monitor's input, in degrees Celsius.\n"
+          "# TYPE node_hwmon_temp_celsius gauge\n"
+          "node_hwmon_temp_celsius{chip=\"isa_0295\",sensor=\"temp1\"} 47\n"
+          "node_hwmon_temp_celsius{chip=\"isa_0295\",sensor=\"temp2\"} 31\n"
+          "# HELP node_hwmon_in_volts Voltage at the hardware monitor's input, in volts.\n"
+          "# TYPE node_hwmon_in_volts gauge\n"
+          "node_hwmon_in_volts{chip=\"isa_0295\",sensor=\"in0\"} 1.296\n"
+          "node_hwmon_in_volts{chip=\"isa_0295\",sensor=\"in1\"} 2.602\n"
+          "node_hwmon_in_volts{chip=\"isa_0295\",sensor=\"in2\"} 1.24\n"
+          "node_hwmon_in_volts{chip=\"isa_0295\",sensor=\"in3\"} 12.144\n"
+          "# HELP node_hwmon_fan_rpm Fan speed at the hardware monitor's input, in revolutions per minute; 0 for a "
+          "fan at rest.\n"
+          "# TYPE node_hwmon_fan_rpm gauge\n"
+          "node_hwmon_fan_rpm{chip=\"isa_0295\",sensor=\"fan1\"} 3199\n"
+          "node_hwmon_fan_rpm{chip=\"isa_0295\",sensor=\"fan2\"} 2096\n"
+          "# HELP node_hwmon_sensor_label The name of each sensor of the hardware monitor; always 1.\n"
+          "# TYPE node_hwmon_sensor_label gauge\n"
+          "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"temp1\",label=\"CPU\"} 1\n"
+          "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"temp2\",label=\"System\"} 1\n"
+          "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"in0\",label=\"CPU core\"} 1\n"
+          "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"in1\",label=\"Memory\"} 1\n"
+          "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"in2\",label=\"Chipset\"} 1\n"
+          "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"in3\",label=\"+12V\"} 1\n"
+          "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"fan1\",label=\"CPU fan\"} 1\n"
+          "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"fan2\",label=\"System fan\"} 1\n"
+          "# HELP vantoro_reading_ok 1 when the reading served was taken, 0 when another program held a bus past the "
+          "wait.\n"
+          "# TYPE vantoro_reading_ok gauge\n"
+          "vantoro_reading_ok 1\n"
+          "# HELP vantoro_readings_skipped_total Readings not taken because another program held the bus past the "
+          "wait.\n"
+          "# TYPE vantoro_readings_skipped_total counter\n"
+          "vantoro_readings_skipped_total{bus=\"isa\"} 2\n"
+          "vantoro_readings_skipped_total{bus=\"smbus\"} 0\n"
+          "# HELP vantoro_reading_age_seconds Age of the reading served, in seconds.\n"
+          "# TYPE vantoro_reading_age_seconds gauge\n"
+          "vantoro_reading_age_seconds 0.12\n"
+          "# HELP vantoro_simulated 1 when the readings come from the simulated board, else 0.\n"
+          "# TYPE vantoro_simulated gauge\n"
+          "vantoro_simulated 0\n"
+          "# HELP vantoro_build_info The exporter's version; always 1.\n"
+          "# TYPE vantoro_build_info gauge\n"
+          "vantoro_build_info{version=\"1.0.0.1\"} 1\n";
     EXPECT_EQ(expected, MetricsPage(TypicalReading(), kBoard));
 }
 

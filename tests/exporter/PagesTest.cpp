@@ -103,7 +103,8 @@ TEST(Pages, TheReadingsPageIsTheToolsJsonLine)
     const ServedReading reading = Reading();
     const Response response = Answer(Head("GET", "/readings.json"), &reading, kSimulated);
     EXPECT_EQ(FormatReading(OutputFormat::Json, reading.takenAt, reading.readings, true), response.body);
-    EXPECT_EQ(0u, response.body.find("{\"time\": \"2026-12-15T07:57:45.250Z\", \"simulated\": true, \"cpu_temp_c\": 47"))
+    EXPECT_EQ(
+        0u, response.body.find("{\"time\": \"2026-12-15T07:57:45.250Z\", \"simulated\": true, \"cpu_temp_c\": 47"))
         << response.body;
 }
 

@@ -1,0 +1,86 @@
+// VantoroSensors: the board's readings on the console, for logs and scripts, or served
+// over HTTP for Prometheus, from the console or as a Windows service. Read-only. The
+// entry point reads the command line and runs on the one port bus the options choose
+// (sensors/ChosenBus.h).
+#include <windows.h>
+#include <memory>
+#include <string>
+#include <vector>
+#include "sensors/ChosenBus.h"
+#include "sensors/ConsolePacing.h"
+#include "sensors/FileOutput.h"
+#include "sensors/SensorsOptions.h"
+#include "sensors/SensorsRun.h"
+#include "server/ServeOptions.h"
+#include "server/ServeRun.h"
+#include "service/ServiceControl.h"
+#include "service/ServiceMain.h"
+
+namespace {
+
+// The exporter on the console: Ctrl+C, Ctrl+Break or the console's closing stop it, with
+// its connections closed and the reading under way finished.
+class ConsoleServeHost : public ServeHost {
+public:
+    ConsoleServeHost(SensorsOutput& out, bool simulated) : m_out(out), m_simulated(simulated) { }
+    void Listening(ExporterServer& server, const std::string& address) override
+    {
+        m_console = std::make_unique<ConsolePacing>([&server] { server.RequestStop(); });
+        m_out.Write("VantoroSensors: serving the " + std::string(m_simulated ? "simulated board's" : "board's")
+            + " readings at http://" + address + "/metrics (Ctrl+C stops)\n");
+    }
+    void Stopped() override { m_console.reset(); }  // the run is over: a closing console may go on
+
+private:
+    SensorsOutput& m_out;
+    bool m_simulated;
+    std::unique_ptr<ConsolePacing> m_console;
+};
+
+int ServeMain(const std::vector<std::string>& args, FileOutput& out, FileOutput& err)
+{
+    ServeOptions options;
+    std::string problem;
+    if (!ParseServeOptions(args, options, problem)) {
+        err.Write("VantoroSensors: " + problem + "\n\n" + kSensorsUsage);
+        return kExitBadArguments;
+    }
+    switch (options.mode) {
+    case ServeMode::InstallService:
+        return InstallExporterService(options, out, err);
+    case ServeMode::UninstallService:
+        return UninstallExporterService(out, err);
+    case ServeMode::RunService:
+        return RunExporterService(options);
+    default:
+        break;
+    }
+    return RunOnChosenBus(options.simulated, [&](PortBus& bus, const std::string& folder, const SharedBusLocks* locks) {
+        ConsoleServeHost host(out, options.simulated);
+        return Serve(options.settings, bus, folder, locks, err, host);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    FileOutput out(STD_OUTPUT_HANDLE);
+    FileOutput err(STD_ERROR_HANDLE);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (AsksToServe(args))
+        return ServeMain(args, out, err);
+
+    SensorsOptions options;
+    std::string problem;
+    if (!ParseSensorsOptions(args, options, problem)) {
+        err.Write("VantoroSensors: " + problem + "\n\n" + kSensorsUsage);
+        return kExitBadArguments;
+    }
+    if (options.help)
+        return out.Write(kSensorsUsage) ? kExitDone : kExitOutputFailed;
+    return RunOnChosenBus(options.simulated, [&](PortBus& bus, const std::string& folder, const SharedBusLocks* locks) {
+        ConsolePacing console;  // Ctrl+C or closing the console ends the run after the reading under way
+        return RunSensors(options, bus, folder, console, out, err, locks);
+    });
+}

@@ -1,0 +1,214 @@
+#include "server/ExporterServer.h"
+#include <algorithm>
+#include "exporter/ExporterLimits.h"
+#include "sensors/SystemTime.h"
+
+namespace {
+
+// Every socket of the set fits one select: the listener, the wake-up and the clients.
+static_assert(exporter::kMaxConnections + 2 <= FD_SETSIZE, "the connections outgrow one select");
+
+constexpr int kReceiveChunk = 16 * 1024;  // bytes per recv
+constexpr int kAcceptsPerRound = 64;      // then the connections already there are served
+constexpr long kMaxWaitMs = 10000;        // select wakes at least this often
+
+// What the reading thread reports as the bus held, as the page names it.
+const char* BusLabel(const char* heldBus)
+{
+    return heldBus != nullptr && std::string(heldBus) == "SMBus" ? "smbus" : "isa";
+}
+
+}  // namespace
+
+ExporterServer::ExporterServer(const ServerSettings& settings, ReadingThread::Reader reader) :
+    m_settings(settings), m_reading(std::move(reader), [this] { m_wake.Wake(); })
+{
+}
+
+ExporterServer::~ExporterServer() { m_reading.Stop(); }
+
+ListenResult ExporterServer::Listen()
+{
+    if (!m_wake.Open()) {
+        ListenResult result;
+        result.failure = ListenFailure::Other;
+        result.error = m_wake.Error();
+        return result;
+    }
+    ListenResult result = OpenListener(m_settings.listen);
+    if (result.failure == ListenFailure::None)
+        m_listener = std::move(result.socket);
+    return result;
+}
+
+void ExporterServer::RequestStop()
+{
+    m_stop = true;
+    m_wake.Wake();
+}
+
+exporter::Moment ExporterServer::Now() { return exporter::Moment {m_clock.NowMs(), SystemUtcNow()}; }
+
+void ExporterServer::Run()
+{
+    while (!m_stop) {
+        fd_set readable, writable;
+        FD_ZERO(&readable);
+        FD_ZERO(&writable);
+        FD_SET(m_listener.Get(), &readable);
+        FD_SET(m_wake.Get(), &readable);
+        for (const auto& client : m_clients) {
+            if (client->connection.ReadRoom() > 0)
+                FD_SET(client->socket.Get(), &readable);
+            if (!client->connection.Output().empty())
+                FD_SET(client->socket.Get(), &writable);
+        }
+        const long waitMs = WaitMs(Now());
+        timeval timeout {waitMs / 1000, (waitMs % 1000) * 1000};
+        if (select(0, &readable, &writable, nullptr, &timeout) == SOCKET_ERROR)
+            Sleep(10);  // nothing a retry cannot mend; never a busy loop
+        if (m_stop)
+            break;
+
+        exporter::Moment now = Now();
+        if (FD_ISSET(m_wake.Get(), &readable))
+            m_wake.Drain();
+        for (const auto& client : m_clients) {
+            if (FD_ISSET(client->socket.Get(), &readable))
+                Receive(*client, now);
+            if (FD_ISSET(client->socket.Get(), &writable))
+                Send(*client, now);
+        }
+        ServeReadings(now);
+        now = Now();
+        for (const auto& client : m_clients) {
+            Send(*client, now);  // what was answered just now goes out at once
+            client->connection.Tick(now);
+        }
+        DropClosed();
+        if (FD_ISSET(m_listener.Get(), &readable))
+            AcceptAll(now);
+    }
+    m_clients.clear();  // every connection closed
+    m_listener.Reset();
+    m_reading.Stop();
+}
+
+long ExporterServer::WaitMs(const exporter::Moment& now) const
+{
+    std::uint64_t wait = kMaxWaitMs;
+    for (const auto& client : m_clients) {
+        const std::uint64_t deadline = client->connection.DeadlineMs();
+        wait = std::min(wait, deadline > now.ms ? deadline - now.ms : 0);
+    }
+    return static_cast<long>(wait);
+}
+
+void ExporterServer::AcceptAll(const exporter::Moment& now)
+{
+    for (int i = 0; i < kAcceptsPerRound; ++i) {
+        sockaddr_in peer {};
+        int length = sizeof peer;
+        Socket accepted(accept(m_listener.Get(), reinterpret_cast<sockaddr*>(&peer), &length));
+        if (!accepted.Valid())
+            return;  // none waiting (WSAEWOULDBLOCK), or one that left before it was taken
+        if (!exporter::Allowed(m_settings.allow, HostAddress(peer))) {
+            ++m_counts.refused;
+            continue;  // closed here, before a byte of it is read
+        }
+        Admit(std::move(accepted), now);
+    }
+}
+
+void ExporterServer::Admit(Socket socket, const exporter::Moment& now)
+{
+    if (m_clients.size() >= exporter::kMaxConnections) {
+        Client* oldest = nullptr;
+        for (const auto& client : m_clients) {
+            if (client->connection.Evictable() && (oldest == nullptr || client->order < oldest->order))
+                oldest = client.get();
+        }
+        if (oldest == nullptr) {
+            ++m_counts.turnedAway;
+            return;  // every place holds a whole request: the new one is closed
+        }
+        ++m_counts.evicted;
+        m_clients.erase(std::find_if(
+            m_clients.begin(), m_clients.end(), [oldest](const auto& client) { return client.get() == oldest; }));
+    }
+    SetNonBlocking(socket.Get());
+    const BOOL noDelay = TRUE;  // a response goes out whole, without waiting for an ACK
+    setsockopt(socket.Get(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
+    m_clients.push_back(std::unique_ptr<Client>(
+        new Client {std::move(socket), m_nextOrder++, exporter::Connection(m_settings.identity, now)}));
+    ++m_counts.accepted;
+}
+
+void ExporterServer::Receive(Client& client, const exporter::Moment& now)
+{
+    const std::size_t room = client.connection.ReadRoom();
+    if (room == 0)
+        return;
+    char bytes[kReceiveChunk];
+    const int wanted = static_cast<int>(std::min<std::size_t>(room, sizeof bytes));
+    const int got = recv(client.socket.Get(), bytes, wanted, 0);
+    if (got > 0)
+        client.connection.Received(std::string_view(bytes, static_cast<std::size_t>(got)), now);
+    else if (got == 0)
+        client.connection.PeerFinished(now);
+    else if (WSAGetLastError() != WSAEWOULDBLOCK)
+        client.socket.Reset();  // reset by the client: dropped with the closed ones
+}
+
+void ExporterServer::Send(Client& client, const exporter::Moment& now)
+{
+    if (!client.socket.Valid())
+        return;
+    const std::string_view out = client.connection.Output();
+    if (!out.empty()) {
+        const int sent = send(client.socket.Get(), out.data(), static_cast<int>(out.size()), 0);
+        if (sent > 0)
+            client.connection.Sent(static_cast<std::size_t>(sent), now);
+        else if (WSAGetLastError() != WSAEWOULDBLOCK)
+            client.socket.Reset();  // the client went away half-way through
+    }
+    if (client.connection.TakeShutdownRequest())
+        shutdown(client.socket.Get(), SD_SEND);
+}
+
+void ExporterServer::ServeReadings(const exporter::Moment& now)
+{
+    BoardReading reading;
+    if (m_reading.TakeResult(reading)) {
+        if (reading.taken)
+            m_cache.Done(reading.readings);
+        else
+            m_cache.NotTaken(BusLabel(reading.heldBus));
+        // Every request that waited during the reading gets it, whatever its age.
+        for (const auto& client : m_clients) {
+            if (client->connection.State() == exporter::Connection::Phase::AwaitingReading)
+                client->connection.Serve(m_cache.Served(now.ms), now);
+        }
+    }
+    for (const auto& client : m_clients) {
+        if (client->connection.State() != exporter::Connection::Phase::AwaitingReading)
+            continue;
+        if (m_cache.Fresh(now.ms)) {
+            client->connection.Serve(m_cache.Served(now.ms), now);
+        } else if (!m_cache.InProgress()) {
+            m_cache.Begin(now.ms, now.utc);
+            m_reading.Begin();
+            ++m_counts.readings;
+        }
+    }
+}
+
+void ExporterServer::DropClosed()
+{
+    m_clients.erase(std::remove_if(m_clients.begin(), m_clients.end(),
+                        [](const auto& client) {
+                            return !client->socket.Valid()
+                                || client->connection.State() == exporter::Connection::Phase::Closed;
+                        }),
+        m_clients.end());
+}

@@ -1,0 +1,80 @@
+// The exporter's network side: one thread, one select over a bounded set of sockets (the
+// listening socket, the wake socket and at most kMaxConnections clients). It accepts,
+// refuses clients outside the allowed networks before reading a byte, makes room for a
+// new connection by closing the oldest that holds no whole request, moves bytes between
+// the sockets and each connection's protocol side (exporter/Connection.h), and serves the
+// readings the reading thread takes, at most one per kReadingReuseMs. It never touches a
+// port itself.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+#include "exporter/Connection.h"
+#include "exporter/ExporterLimits.h"
+#include "exporter/Ipv4.h"
+#include "exporter/ReadingCache.h"
+#include "platform/TickClock.h"
+#include "server/ReadingThread.h"
+#include "server/WakeSocket.h"
+#include "server/Winsock.h"
+
+struct ServerSettings {
+    exporter::ListenAddress listen {exporter::kDefaultListenAddress, exporter::kDefaultListenPort};
+    std::vector<exporter::Ipv4Network> allow;  // empty: every client that reaches the address
+    exporter::ExporterIdentity identity;
+};
+
+class ExporterServer {
+public:
+    // What happened to connections so far, for the log and the tests.
+    struct Counts {
+        std::uint64_t accepted = 0;    // taken into the set
+        std::uint64_t refused = 0;     // outside the allowed networks, closed at accept
+        std::uint64_t evicted = 0;     // closed to make room for a new one
+        std::uint64_t turnedAway = 0;  // closed at accept: every place held a whole request
+        std::uint64_t readings = 0;    // readings begun
+    };
+
+    ExporterServer(const ServerSettings& settings, ReadingThread::Reader reader);
+    ~ExporterServer();
+    ExporterServer(const ExporterServer&) = delete;
+    ExporterServer& operator=(const ExporterServer&) = delete;
+
+    // Opens the listening socket (and the loop's wake-up). On failure, why.
+    ListenResult Listen();
+    // Serves until a stop is asked for; then closes every connection and stops the
+    // reading thread after the reading under way.
+    void Run();
+    // Any thread: the loop ends at once.
+    void RequestStop();
+
+    Counts GetCounts() const { return m_counts; }
+
+private:
+    struct Client {
+        Socket socket;
+        std::uint64_t order;  // accept order: lower is older
+        exporter::Connection connection;
+    };
+
+    exporter::Moment Now();
+    void AcceptAll(const exporter::Moment& now);
+    void Admit(Socket socket, const exporter::Moment& now);
+    void Receive(Client& client, const exporter::Moment& now);
+    void Send(Client& client, const exporter::Moment& now);
+    void ServeReadings(const exporter::Moment& now);
+    void DropClosed();
+    long WaitMs(const exporter::Moment& now) const;
+
+    ServerSettings m_settings;
+    Socket m_listener;
+    WakeSocket m_wake;
+    std::atomic<bool> m_stop {false};
+    TickClock m_clock;
+    exporter::ReadingCache m_cache;
+    std::vector<std::unique_ptr<Client>> m_clients;
+    std::uint64_t m_nextOrder = 0;
+    Counts m_counts;
+    ReadingThread m_reading;  // last: stopped first, before the sockets close
+};

@@ -1,0 +1,53 @@
+#include "server/ServeRun.h"
+#include "hw/PortAccess.h"
+#include "sensors/SensorsOptions.h"
+
+int ListenFailureExit(const ListenResult& result, const std::string& address, std::string& line)
+{
+    const std::string code = " (Winsock error " + std::to_string(result.error) + ")";
+    switch (result.failure) {
+    case ListenFailure::PortTaken:
+        line = "VantoroSensors: cannot listen on " + address + ": another program already listens on that port" + code;
+        return kExitPortTaken;
+    case ListenFailure::AccessDenied:
+        line = "VantoroSensors: cannot listen on " + address + ": the system keeps that port from this program" + code;
+        return kExitPortTaken;
+    case ListenFailure::AddressNotLocal:
+        line = "VantoroSensors: cannot listen on " + address + ": the address is not one of this machine's" + code;
+        return kExitAddressNotLocal;
+    default:
+        line = "VantoroSensors: cannot listen on " + address + code;
+        return kExitNetworkFailed;
+    }
+}
+
+int Serve(const ServerSettings& settings, PortBus& bus, const std::string& libraryFolder, const SharedBusLocks* locks,
+    SensorsOutput& err, ServeHost& host)
+{
+    PortAccess ports(&bus);
+    if (!ports.Grant()) {
+        err.Write(PortAccessRefusedLine(libraryFolder));
+        return kExitNoPortAccess;
+    }
+    const WinsockSession winsock;
+    if (!winsock.Started()) {
+        err.Write("VantoroSensors: the network could not be started (Winsock error " + std::to_string(winsock.Error())
+            + ")\n");
+        return kExitNetworkFailed;
+    }
+    const std::string address
+        = exporter::Ipv4Text(settings.listen.address) + ":" + std::to_string(settings.listen.port);
+    // Only the reading thread touches the ports, one reading at a time.
+    ExporterServer server(settings, [&ports, locks](HANDLE cancel) { return ReadBoard(ports, locks, cancel); });
+    const ListenResult listening = server.Listen();
+    if (listening.failure != ListenFailure::None) {
+        std::string line;
+        const int exitCode = ListenFailureExit(listening, address, line);
+        err.Write(line + "\n");
+        return exitCode;
+    }
+    host.Listening(server, address);
+    server.Run();
+    host.Stopped();
+    return kExitDone;
+}
