@@ -20,8 +20,8 @@ const char* BusLabel(const char* heldBus)
 
 }  // namespace
 
-ExporterServer::ExporterServer(const ServerSettings& settings, ReadingThread::Reader reader) :
-    m_settings(settings), m_reading(std::move(reader), [this] { m_wake.Wake(); })
+ExporterServer::ExporterServer(const ServerSettings& settings, ReadingThread::Reader reader, MillisecondClock& clock) :
+    m_settings(settings), m_clock(clock), m_reading(std::move(reader), [this] { m_wake.Wake(); })
 {
 }
 
@@ -39,6 +39,15 @@ ListenResult ExporterServer::Listen()
     if (result.failure == ListenFailure::None)
         m_listener = std::move(result.socket);
     return result;
+}
+
+std::uint16_t ExporterServer::BoundPort() const
+{
+    sockaddr_in local {};
+    int length = sizeof local;
+    if (getsockname(m_listener.Get(), reinterpret_cast<sockaddr*>(&local), &length) != 0)
+        return 0;
+    return ntohs(local.sin_port);
 }
 
 void ExporterServer::RequestStop()
@@ -88,8 +97,15 @@ void ExporterServer::Run()
         DropClosed();
         if (FD_ISSET(m_listener.Get(), &readable))
             AcceptAll(now);
+        std::uint64_t waiting = 0;
+        for (const auto& client : m_clients)
+            waiting += client->connection.State() == exporter::Connection::Phase::AwaitingReading ? 1 : 0;
+        m_counts.waiting = waiting;
+        m_counts.connections = m_clients.size();
     }
     m_clients.clear();  // every connection closed
+    m_counts.connections = 0;
+    m_counts.waiting = 0;
     m_listener.Reset();
     m_reading.Stop();
 }

@@ -27,16 +27,20 @@ struct ServerSettings {
 
 class ExporterServer {
 public:
-    // What happened to connections so far, for the log and the tests.
+    // What happened to connections so far, for the log and the tests; any thread may
+    // read them while the server runs.
     struct Counts {
-        std::uint64_t accepted = 0;    // taken into the set
-        std::uint64_t refused = 0;     // outside the allowed networks, closed at accept
-        std::uint64_t evicted = 0;     // closed to make room for a new one
-        std::uint64_t turnedAway = 0;  // closed at accept: every place held a whole request
-        std::uint64_t readings = 0;    // readings begun
+        std::atomic<std::uint64_t> accepted {0};     // taken into the set
+        std::atomic<std::uint64_t> refused {0};      // outside the allowed networks, closed at accept
+        std::atomic<std::uint64_t> evicted {0};      // closed to make room for a new one
+        std::atomic<std::uint64_t> turnedAway {0};   // closed at accept: every place held a whole request
+        std::atomic<std::uint64_t> readings {0};     // readings begun
+        std::atomic<std::uint64_t> connections {0};  // open now
+        std::atomic<std::uint64_t> waiting {0};      // of them, holding a request that waits for a reading
     };
 
-    ExporterServer(const ServerSettings& settings, ReadingThread::Reader reader);
+    // clock: the loop's steady clock (the machine's, or a test's that it moves by hand).
+    ExporterServer(const ServerSettings& settings, ReadingThread::Reader reader, MillisecondClock& clock);
     ~ExporterServer();
     ExporterServer(const ExporterServer&) = delete;
     ExporterServer& operator=(const ExporterServer&) = delete;
@@ -48,8 +52,12 @@ public:
     void Run();
     // Any thread: the loop ends at once.
     void RequestStop();
+    // Any thread: the loop looks at its clock and its connections again.
+    void Nudge() { m_wake.Wake(); }
 
-    Counts GetCounts() const { return m_counts; }
+    // The port it listens on (the one the system chose, for port 0).
+    std::uint16_t BoundPort() const;
+    const Counts& GetCounts() const { return m_counts; }
 
 private:
     struct Client {
@@ -71,7 +79,7 @@ private:
     Socket m_listener;
     WakeSocket m_wake;
     std::atomic<bool> m_stop {false};
-    TickClock m_clock;
+    MillisecondClock& m_clock;
     exporter::ReadingCache m_cache;
     std::vector<std::unique_ptr<Client>> m_clients;
     std::uint64_t m_nextOrder = 0;

@@ -1,5 +1,6 @@
 #include "server/ServeRun.h"
 #include "hw/PortAccess.h"
+#include "platform/TickClock.h"
 #include "sensors/SensorsOptions.h"
 
 int ListenFailureExit(const ListenResult& result, const std::string& address, std::string& line)
@@ -38,7 +39,9 @@ int Serve(const ServerSettings& settings, PortBus& bus, const std::string& libra
     const std::string address
         = exporter::Ipv4Text(settings.listen.address) + ":" + std::to_string(settings.listen.port);
     // Only the reading thread touches the ports, one reading at a time.
-    ExporterServer server(settings, [&ports, locks](HANDLE cancel) { return ReadBoard(ports, locks, cancel); });
+    TickClock clock;
+    ExporterServer server(
+        settings, [&ports, locks](HANDLE cancel) { return ReadBoard(ports, locks, cancel); }, clock);
     const ListenResult listening = server.Listen();
     if (listening.failure != ListenFailure::None) {
         std::string line;
