@@ -10,7 +10,7 @@ static_assert(exporter::kMaxConnections + 2 <= FD_SETSIZE, "the connections outg
 
 constexpr int kReceiveChunk = 16 * 1024;  // bytes per recv
 constexpr int kAcceptsPerRound = 64;      // then the connections already there are served
-constexpr long kMaxWaitMs = 10000;        // select wakes at least this often
+constexpr long kMaxWaitMs = 60000;        // select wakes at least this often
 
 // What the reading thread reports as the bus held, as the page names it.
 const char* BusLabel(const char* heldBus)
@@ -114,6 +114,10 @@ long ExporterServer::WaitMs(const exporter::Moment& now) const
 {
     std::uint64_t wait = kMaxWaitMs;
     for (const auto& client : m_clients) {
+        // A request that became whole while the one before it went out (pipelined) is
+        // served from the last reading, or begins one, without waiting for a socket.
+        if (client->connection.State() == exporter::Connection::Phase::AwaitingReading && !m_cache.InProgress())
+            return 0;
         const std::uint64_t deadline = client->connection.DeadlineMs();
         wait = std::min(wait, deadline > now.ms ? deadline - now.ms : 0);
     }

@@ -15,6 +15,7 @@ packages=(
   cmake make g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
   g++-mingw-w64-x86-64 googletest wine wine32:i386 wine64 qemu-user xvfb xdotool x11-utils imagemagick
   locales fonts-wqy-zenhei fonts-arphic-gbsn00lp fonts-wine python3 xauth bc clang-format black flake8 git
+  clang libfuzzer-14-dev curl
 )
 
 missing=()
@@ -34,13 +35,16 @@ if [ "${#missing[@]}" -gt 0 ] || [ "$have_i386" -eq 0 ]; then
   need_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# Wine's ANSI code page follows the locale: zh_CN.UTF-8 gives code page 936.
-if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
-  echo "setup: generating the zh_CN.UTF-8 locale"
-  need_root sed -i 's/^# *\(zh_CN.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | need_root tee -a /etc/locale.gen >/dev/null
-  need_root locale-gen >/dev/null
-fi
+# Wine's ANSI code page follows the locale: zh_CN.UTF-8 gives code page 936. de_DE.UTF-8,
+# whose decimal mark is a comma, is for the tests that numbers keep their point.
+for wanted in zh_CN de_DE; do
+  if ! locale -a 2>/dev/null | grep -qi "^$wanted\.utf-\?8$"; then
+    echo "setup: generating the $wanted.UTF-8 locale"
+    need_root sed -i "s/^# *\($wanted.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+    grep -q "^$wanted.UTF-8 UTF-8" /etc/locale.gen || echo "$wanted.UTF-8 UTF-8" | need_root tee -a /etc/locale.gen >/dev/null
+    need_root locale-gen >/dev/null
+  fi
+done
 # Some kernels (virtual machines built without 32-bit emulation) cannot run 32-bit
 # programs, Wine's 32-bit loader among them. There the loader goes through qemu's user
 # emulation, and the test suite runs the 64-bit build (see test_arch in

@@ -2,6 +2,7 @@
 // fans at rest and without a reading, and numbers that never take a locale's comma.
 #include <gtest/gtest.h>
 #include <clocale>
+#include <cstdio>
 #include <string>
 #include "exporter/MetricsPage.h"
 
@@ -128,8 +129,15 @@ TEST(MetricsPage, WritesNumbersWithAPointWhateverTheLocale)
         {0.12, 3, "0.12"},
         {86400.001, 3, "86400.001"},
     };
-    // A locale whose decimal mark is a comma, where the system has one.
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    // A locale whose decimal mark is a comma: by its Linux, Windows or RFC 4646 name.
+    const char* comma = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "German_Germany.1252", "de-DE"}) {
+        if (std::setlocale(LC_ALL, name) != nullptr && *std::localeconv()->decimal_point == ',') {
+            comma = name;
+            break;
+        }
+    }
+    std::printf("numbers written under the locale %s\n", comma != nullptr ? comma : "C (no comma locale here)");
     for (const auto& c : cases)
         EXPECT_EQ(c.text, DecimalText(c.value, c.decimals)) << c.value;
     std::setlocale(LC_ALL, "C");

@@ -132,7 +132,9 @@ TEST_F(ServerTest, ServesOneReadingForFiveHundredMillisecondsFromItsBeginning)
     RunningServer server;
     TestClient client(server.Port());
     ASSERT_TRUE(client.Connected());
-    // Both pages of one pipelined pair come from the same reading.
+    // Both pages of one pipelined pair come from the same reading, the second answered
+    // with no other event to wake the server (the client's 20 s wait is well below the
+    // loop's idle wake-up of a minute).
     ASSERT_TRUE(client.Send(TestClient::Get("/metrics") + TestClient::Get("/readings.json")));
     const TestResponse metrics = client.Receive();
     const TestResponse json = client.Receive();
