@@ -39,6 +39,10 @@ private:
 
 int ServeMain(const std::vector<std::string>& args, FileOutput& out, FileOutput& err)
 {
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h" || arg == "/?")
+            return out.Write(kSensorsUsage) ? kExitDone : kExitOutputFailed;
+    }
     ServeOptions options;
     std::string problem;
     if (!ParseServeOptions(args, options, problem)) {

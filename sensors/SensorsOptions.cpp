@@ -4,6 +4,9 @@
 
 const char kSensorsUsage[]
     = "Usage: VantoroSensors [--count N] [--interval MS] [--format text|csv|json] [--simulated]\n"
+      "       VantoroSensors --serve [[ADDRESS:]PORT] [--allow CIDR[,CIDR...]] [--simulated]\n"
+      "       VantoroSensors --install-service [--serve [ADDRESS:]PORT] [--allow CIDR,...] [--simulated]\n"
+      "       VantoroSensors --uninstall-service\n"
       "       VantoroSensors --help\n"
       "\n"
       "Reads the board's hardware monitor as the Vantoro dialog shows it: CPU and system\n"
@@ -18,11 +21,21 @@ const char kSensorsUsage[]
       "  --simulated     read the simulated board; every reading says \"simulated\"\n"
       "  --help          this text\n"
       "\n"
+      "  --serve [[ADDRESS:]PORT]  serve the readings over HTTP for Prometheus until Ctrl+C:\n"
+      "                  /metrics, /readings.json and /; default 127.0.0.1:10410 (this\n"
+      "                  machine only); 0.0.0.0 listens on every interface\n"
+      "  --allow CIDR,...  serve only clients in these networks (e.g. 192.168.1.0/24)\n"
+      "  --install-service  run the same exporter as the Windows service VantoroSensors,\n"
+      "                  started at boot with no one logged on (needs an administrator)\n"
+      "  --uninstall-service  stop the service and remove it (needs an administrator)\n"
+      "\n"
       "Needs WinIo32.dll (or WinIo.dll) and its driver in the program's own folder.\n"
       "Other programs reading the same chip and SMBus are waited for (up to 2 s per bus); a\n"
       "reading they keep the bus from is reported on standard error and not printed.\n"
       "Exit codes: 0 done or stopped with Ctrl+C, 2 port access refused, 64 bad arguments,\n"
-      "74 the output could not be written (stopped at once), 75 a reading was not taken.\n";
+      "68 the address is not this machine's, 69 the port is taken, 70 the service could not\n"
+      "be installed or removed, 71 the network could not be started, 74 the output could not\n"
+      "be written (stopped at once), 75 a reading was not taken, 77 an administrator is needed.\n";
 
 namespace {
 

@@ -5,6 +5,8 @@
 #   - the shipped programs' imports, headers and manifests: the i686 release build;
 #   - unit, framework, resource and window tests: the debug build (debug checks live);
 #   - end-to-end scenarios: the release programs of the same architecture;
+#   - the exporter's protocol side natively (clang, sanitizers, a short fuzz run), and the
+#     built exporter under Wine on loopback;
 #   - the packaged 32-bit programs, unpacked from the zip users get: a short scenario.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,6 +43,9 @@ fi
 unpacked=$root/build/package/unpacked
 rm -rf "$unpacked"
 python3 -m zipfile -e "$zip" "$unpacked"
+
+phase "building the exporter's protocol side natively (clang, ASan and UBSan)"
+bash tools/build-native.sh
 
 phase "the Wine prefix and the display"
 had_display=${DISPLAY:-}
@@ -97,6 +102,10 @@ group "unit, framework, resource and window tests ($arch, debug)" \
   ctest --test-dir "build/$arch" -LE smoke32 --output-on-failure --no-tests=error
 group "end-to-end scenarios and the console tool on the release programs ($arch)" \
   ctest --test-dir "build/$arch-release" -L "e2e|console" --output-on-failure --no-tests=error
+group "the exporter's protocol side natively: unit tests under ASan and UBSan, a 30 s fuzz run" \
+  ctest --test-dir build/native --output-on-failure --no-tests=error
+group "the exporter under Wine on loopback: pages, start-up errors, abuse (release, $arch)" \
+  ctest --test-dir "build/$arch-release" -L exporter --output-on-failure --no-tests=error
 group "the packaged 32-bit programs (emulated where the kernel runs no 32-bit code)" \
   tests/e2e/run.sh "build/$arch-release" "build/package/e2e" --programs "$unpacked" packaged
 phase ""

@@ -1,0 +1,84 @@
+// The serving options: the default address (loopback, port 10410), each option in both
+// spellings, what does not go together, and the service's command line given back.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "server/ServeOptions.h"
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& args)
+{
+    std::string text;
+    for (const std::string& a : args)
+        text += a + " ";
+    return text;
+}
+
+TEST(ServeOptions, ServesLoopbackOnPort10410UnlessToldOtherwise)
+{
+    const struct {
+        std::vector<std::string> args;
+        ServeMode mode;
+        const char* arguments;  // given back for the service's command line
+    } cases[] = {
+        {{"--serve"}, ServeMode::Serve, "--serve 127.0.0.1:10410"},
+        {{"--serve", "--simulated"}, ServeMode::Serve, "--serve 127.0.0.1:10410 --simulated"},
+        {{"--serve", "9000"}, ServeMode::Serve, "--serve 127.0.0.1:9000"},
+        {{"--serve=0.0.0.0:10410"}, ServeMode::Serve, "--serve 0.0.0.0:10410"},
+        {{"--serve", "0.0.0.0:80", "--allow", "192.168.1.7/24,10.0.0.5", "--allow=172.16.0.0/12"}, ServeMode::Serve,
+            "--serve 0.0.0.0:80 --allow 192.168.1.0/24,10.0.0.5/32,172.16.0.0/12"},
+        {{"--install-service"}, ServeMode::InstallService, "--serve 127.0.0.1:10410"},
+        {{"--install-service", "--serve", "0.0.0.0:10410", "--simulated"}, ServeMode::InstallService,
+            "--serve 0.0.0.0:10410 --simulated"},
+        {{"--uninstall-service"}, ServeMode::UninstallService, "--serve 127.0.0.1:10410"},
+        {{"--service", "--serve", "127.0.0.1:10411", "--allow", "0.0.0.0/0"}, ServeMode::RunService,
+            "--serve 127.0.0.1:10411 --allow 0.0.0.0/0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        ASSERT_TRUE(AsksToServe(c.args));
+        ServeOptions options;
+        std::string problem;
+        ASSERT_TRUE(ParseServeOptions(c.args, options, problem)) << problem;
+        EXPECT_EQ(static_cast<int>(c.mode), static_cast<int>(options.mode));
+        EXPECT_EQ(c.arguments, ServeArguments(options));
+        EXPECT_EQ(options.simulated, options.settings.identity.simulated);
+        EXPECT_FALSE(options.settings.identity.version.empty());
+    }
+}
+
+TEST(ServeOptions, RefusesWhatDoesNotGoTogether)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--serve", "localhost:10410"},
+        {"--serve", "0"},
+        {"--serve", "--count", "3"},
+        {"--serve", "--format", "json"},
+        {"--serve", "--interval=100"},
+        {"--allow", "10.0.0.0/8"},
+        {"--serve", "--allow"},
+        {"--serve", "--allow", "10.0.0.0/40"},
+        {"--install-service", "--uninstall-service"},
+        {"--service", "--install-service"},
+        {"--uninstall-service", "--serve"},
+        {"--uninstall-service", "--simulated"},
+        {"--serve", "--simulated=yes"},
+        {"--serve", "--verbose"},
+    };
+    for (const auto& args : cases) {
+        ServeOptions options;
+        std::string problem;
+        EXPECT_FALSE(ParseServeOptions(args, options, problem)) << Joined(args);
+        EXPECT_FALSE(problem.empty()) << Joined(args);
+    }
+}
+
+TEST(ServeOptions, LeavesTheReadingsOptionsToTheReadings)
+{
+    for (const std::vector<std::string>& args :
+        std::vector<std::vector<std::string>> {{}, {"--count", "3"}, {"--format=json", "--simulated"}, {"--help"}})
+        EXPECT_FALSE(AsksToServe(args)) << Joined(args);
+}
+
+}  // namespace
