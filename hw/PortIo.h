@@ -1,6 +1,6 @@
-// Port access of the dialog programs: the grant, single-byte reads and writes, and the
-// fixed waits of the SMBus transactions, all thin calls onto the program's one
-// PortAccess (hw/PortAccess.h), which keeps every port closed until the grant succeeded.
+// Port access of the dialog programs: the program's one PortAccess (hw/PortAccess.h),
+// which keeps every port closed until the grant succeeded, the bus and the machine-wide
+// bus locks its entry point installs, and the grant the dialog asks for at start-up.
 #pragma once
 #include <windows.h>
 #include "hw/PortAccess.h"
@@ -23,10 +23,3 @@ SharedBusLocks* ProgramBusLocks();
 // Asks the installed bus for port access; TRUE when granted.
 BOOL InitializeWinIo();
 bool PortAccessGranted();
-
-// One byte from the port, zero-extended (0 to 255).
-int ReadPort(unsigned short port);
-// The low byte of value to the port.
-void WritePort(unsigned short port, int value);
-// The fixed wait between SMBus register accesses, in milliseconds.
-void PortSleep(DWORD milliseconds);

@@ -10,7 +10,8 @@ component depends on every component whose header one of its files includes with
 sits one layer above the highest component it depends on.
 
 Prints the layers, lowest first, and exits with status 0. When the components form a
-circle, prints one circle (A -> B -> ... -> A) and exits with status 1.
+circle, prints one circle (A -> B -> ... -> A) and exits with status 1. The house-style
+check (tools/check_includes.py) refuses a circle in any product folder.
 Standard library only.
 """
 import os

@@ -3,13 +3,14 @@
 # Gives: WINEPREFIX inside the build folder, code page 936 through the zh_CN.UTF-8
 # locale, quiet Wine, no installer prompts, a display (a private Xvfb when none is set),
 # the fonts of a Chinese Windows in the prefix, and the helpers wine_for_exe,
-# ensure_prefix, ensure_display, share_wineserver, hold_wineserver, test_arch,
-# reported_windows_version.
+# prepare_wine_for, ensure_prefix, ensure_display, share_wineserver, hold_wineserver,
+# test_arch, reported_windows_version.
 
 VANTORO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+VANTORO_BUILD_GIVEN=${VANTORO_BUILD:-}
 VANTORO_BUILD=${VANTORO_BUILD:-$VANTORO_ROOT/build}
 mkdir -p "$VANTORO_BUILD"
-export WINEPREFIX=$VANTORO_BUILD/wineprefix
+export VANTORO_BUILD WINEPREFIX=$VANTORO_BUILD/wineprefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
@@ -25,6 +26,33 @@ test_arch() {
   else
     echo x86_64
   fi
+}
+
+# The folder whose Wine prefix a program at PATH uses, or nothing when PATH lies in no build
+# folder. A build folder is the one holding CMakeCache.txt; both architectures and both
+# build types (build/i686, build/i686-release, ...) share the prefix one level above their
+# own folders.
+prefix_folder_of() {
+  local d
+  d=$(cd "$(dirname "$1")" && pwd)
+  while [ "$d" != / ] && [ ! -f "$d/CMakeCache.txt" ]; do d=$(dirname "$d"); done
+  if [ -f "$d/CMakeCache.txt" ]; then dirname "$d"; fi
+}
+
+# prepare_wine_for PROGRAM: before the scripts run a built program: the prefix of the
+# program's build folder (unless VANTORO_BUILD was set before this file was sourced), made
+# once with its fonts, the display, and a wineserver that the runs after it share.
+prepare_wine_for() {
+  local folder
+  if [ -z "$VANTORO_BUILD_GIVEN" ]; then
+    folder=$(prefix_folder_of "$1")
+    if [ -n "$folder" ]; then
+      VANTORO_BUILD=$folder WINEPREFIX=$folder/wineprefix
+      mkdir -p "$VANTORO_BUILD"
+    fi
+  fi
+  ensure_prefix  # and the display
+  share_wineserver
 }
 
 # The Wine loader for a PE file: 64-bit images go straight to wine64.

@@ -1,14 +1,11 @@
 #!/usr/bin/env bash
 # Runs a Windows executable under Wine; CTest uses it as the cross-compiling emulator.
-# The prefix is the one of the executable's build folder (tools/build-folder.sh) unless
+# The prefix is the one of the executable's build folder (tools/wine-env.sh) unless
 # VANTORO_BUILD is set; Wine's output goes to files, never through a pipe.
 set -euo pipefail
 exe=$1; shift
-source "$(dirname "${BASH_SOURCE[0]}")/build-folder.sh"
-VANTORO_BUILD=${VANTORO_BUILD:-$(prefix_folder_of "$exe")}
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
-ensure_prefix  # and the display
-share_wineserver
+prepare_wine_for "$exe"
 # Wine's own helper processes inherit the output handles and outlive the program;
 # a file keeps them from holding CTest's pipe open.
 out=$(mktemp "$VANTORO_BUILD/wine-run.XXXXXX")

@@ -39,11 +39,8 @@ public:
     CString m_strChipsetVolt;
     HICON m_hIcon;
 
-    // Sensor chip register access (VantoroHardware.cpp).
+    // The sensor chip's base (VantoroHardware.cpp).
     void InitHwmBase();
-    int ReadHwmReg(int index);
-    void WriteHwmReg(int index, int value);
-    void SelectHwmBank(int bank);
 
     // Bounds of the waits for the machine-wide bus locks (hw/SharedBusLock.h), ms.
     // A refresh cycle runs on the window's thread twice a second, and the other programs

@@ -17,11 +17,8 @@ VoltageControl Device(int smbBase) { return VoltageControl(Host(smbBase)); }
 const SharedBusMutex* CVantoroDlg::IsaLock() { return ProgramBusLocks() ? &ProgramBusLocks()->isa : nullptr; }
 const SharedBusMutex* CVantoroDlg::SmbusLock() { return ProgramBusLocks() ? &ProgramBusLocks()->smbus : nullptr; }
 
-// Sensor chip register access.
+// The sensor chip's base.
 void CVantoroDlg::InitHwmBase() { m_nHwmBase = hwm::kIndexPort; }
-int CVantoroDlg::ReadHwmReg(int index) { return Chip(m_nHwmBase).Read(index); }
-void CVantoroDlg::WriteHwmReg(int index, int value) { Chip(m_nHwmBase).Write(index, value); }
-void CVantoroDlg::SelectHwmBank(int bank) { Chip(m_nHwmBase).SelectBank(bank); }
 
 // Refresh cycle: the cycle's order is hw's, its steps are the dialog's three below.
 // The sensor chip's lock is held from the bank-select save to its restore.

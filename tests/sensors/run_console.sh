@@ -8,12 +8,8 @@
 set -euo pipefail
 exe=$1; out=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/../../tools/build-folder.sh"
-VANTORO_BUILD=${VANTORO_BUILD:-$(prefix_folder_of "$exe")}
-export VANTORO_BUILD
 source "$here/../../tools/wine-env.sh"
-ensure_prefix  # and the display
-share_wineserver
+prepare_wine_for "$exe"
 loader=$(wine_for_exe "$exe")
 rm -rf "$out"; mkdir -p "$out"
 

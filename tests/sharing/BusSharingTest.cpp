@@ -6,245 +6,22 @@
 // commands alone leave it. Then a lock held by this test, and a lock left abandoned.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
-#include "hw/DriverBus.h"
 #include "hw/PortAccess.h"
 #include "hw/SharedBusLock.h"
 #include "hw/VoltageControl.h"
 #include "res/resource.h"
-#include "tests/sharing/SharedBoard.h"
+#include "tests/sharing/AccessAnalysis.h"
+#include "tests/sharing/SharedBoardFixture.h"
 
 namespace {
 
 using sharedboard::Access;
-
-// ---------------------------------------------------------------- the log's units
-
-// A group of one process's accesses that must not be split: log positions of its first
-// and last access. It is split when another process reaches the same bus inside it: the
-// sensor chip's ports or the SMBus host's. The two buses are independent of each other,
-// and each has its own lock, so a sensor-chip access inside an SMBus transaction (while
-// the transaction's fixed waits run) cuts into nothing.
-struct Unit {
-    size_t first, last;
-};
-
-struct UnitKind {
-    const char* name;
-    std::vector<Unit> units;
-    size_t split = 0;  // units with another process's access inside
-};
-
-struct Analysis {
-    UnitKind pairs {"index/data pairs"}, cycles {"refresh cycles"}, transactions {"SMBus transactions"},
-        rmws {"read-modify-writes"};
-    std::vector<UnitKind*> Kinds() { return {&pairs, &cycles, &transactions, &rmws}; }
-    size_t Split() { return pairs.split + cycles.split + transactions.split + rmws.split; }
-    std::string Summary()
-    {
-        std::string text;
-        for (UnitKind* k : Kinds())
-            text += std::to_string(k->split) + " of " + std::to_string(k->units.size()) + " " + k->name + "; ";
-        return text;
-    }
-};
-
-constexpr size_t kCycleAccesses = 36;  // a refresh cycle, bank-select save to restore
-
-bool IsSmbus(const Access& a) { return a.port >= sharedboard::kSmbusBase && a.port < sharedboard::kSmbusBase + 16; }
-bool IsSmbus(const Access& a, int offset) { return a.port == sharedboard::kSmbusBase + offset; }
-
-// The units of one process, from its own accesses in order (positions into the log).
-void CollectUnits(const std::vector<Access>& log, const std::vector<size_t>& mine, Analysis& out)
-{
-    struct Transaction {
-        Unit unit;
-        int protocol, command;
-    };
-    std::vector<Transaction> transactions;
-    for (size_t i = 0; i < mine.size(); ++i) {
-        const Access& a = log[mine[i]];
-        const bool next = i + 1 < mine.size();
-        if (a.port == sharedboard::kIndexPort && a.write && next && log[mine[i + 1]].port == sharedboard::kDataPort) {
-            out.pairs.units.push_back({mine[i], mine[i + 1]});
-            const Access& data = log[mine[i + 1]];
-            if (a.value == sharedboard::kBankSelectIndex && !data.write && i + kCycleAccesses <= mine.size())
-                out.cycles.units.push_back({mine[i], mine[i + kCycleAccesses - 1]});
-        }
-        if (IsSmbus(a, 2) && a.write) {
-            // address, command, [data,] protocol, [data read back]
-            size_t j = i + 1;
-            int command = -1, protocol = -1;
-            for (; j < mine.size() && IsSmbus(log[mine[j]]); ++j) {
-                const Access& b = log[mine[j]];
-                if (IsSmbus(b, 3) && b.write)
-                    command = b.value;
-                if (IsSmbus(b, 0) && b.write) {
-                    protocol = b.value;
-                    if (protocol == sharedboard::kReadByte && j + 1 < mine.size() && IsSmbus(log[mine[j + 1]], 4))
-                        ++j;
-                    break;
-                }
-            }
-            if (protocol >= 0 && j < mine.size())
-                transactions.push_back({{mine[i], mine[j]}, protocol, command});
-        }
-    }
-    for (size_t t = 0; t < transactions.size(); ++t) {
-        out.transactions.units.push_back(transactions[t].unit);
-        const bool readsRegister = transactions[t].protocol == sharedboard::kReadByte
-            && (transactions[t].command == 0x10 || transactions[t].command == 0x12);
-        if (readsRegister && t + 1 < transactions.size() && transactions[t + 1].protocol == sharedboard::kWriteByte
-            && transactions[t + 1].command == transactions[t].command)
-            out.rmws.units.push_back({transactions[t].unit.first, transactions[t + 1].unit.last});
-    }
-}
-
-Analysis Analyse(const std::vector<Access>& log)
-{
-    std::vector<DWORD> processes;
-    for (const Access& a : log) {
-        if (std::find(processes.begin(), processes.end(), a.process) == processes.end())
-            processes.push_back(a.process);
-    }
-    Analysis analysis;
-    for (DWORD p : processes) {
-        std::vector<size_t> mine;
-        for (size_t i = 0; i < log.size(); ++i) {
-            if (log[i].process == p)
-                mine.push_back(i);
-        }
-        CollectUnits(log, mine, analysis);
-    }
-    for (UnitKind* kind : analysis.Kinds()) {
-        for (const Unit& u : kind->units) {
-            for (size_t i = u.first + 1; i < u.last; ++i) {
-                if (log[i].process != log[u.first].process && IsSmbus(log[i]) == IsSmbus(log[u.first])) {
-                    ++kind->split;
-                    break;
-                }
-            }
-        }
-    }
-    return analysis;
-}
-
-// ---------------------------------------------------------------- the programs
-
-std::wstring Here() { return DriverBus::ExecutableFolder(); }
+using sharedboard::Analysis;
 
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
-std::string ReadWhole(const std::wstring& path)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::string();
-    std::string text;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-        text.append(buffer, read);
-    CloseHandle(file);
-    return text;
-}
-
-size_t Lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
-
-class Program {
-public:
-    // Starts the program with standard output and error to files of the given stem.
-    Program(const std::wstring& exe, const std::wstring& arguments, const std::wstring& outputStem = L"")
-    {
-        SECURITY_ATTRIBUTES inherit {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        STARTUPINFOW startup {};
-        startup.cb = sizeof startup;
-        if (!outputStem.empty()) {
-            m_outPath = outputStem + L".out";
-            m_errPath = outputStem + L".err";
-            m_out = CreateFileW(m_outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-            m_err = CreateFileW(m_errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-            startup.dwFlags = STARTF_USESTDHANDLES;
-            startup.hStdInput = nullptr;
-            startup.hStdOutput = m_out;
-            startup.hStdError = m_err;
-        }
-        std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
-        m_started = CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, !outputStem.empty(), 0, nullptr,
-                        Here().c_str(), &startup, &m_process)
-            != FALSE;
-        m_error = GetLastError();
-    }
-    ~Program()
-    {
-        if (m_started) {
-            if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT)
-                TerminateProcess(m_process.hProcess, 99);
-            CloseHandle(m_process.hThread);
-            CloseHandle(m_process.hProcess);
-        }
-        for (HANDLE h : {m_out, m_err}) {
-            if (h != INVALID_HANDLE_VALUE)
-                CloseHandle(h);
-        }
-    }
-    bool Started() const { return m_started; }
-    DWORD Error() const { return m_error; }
-    DWORD Id() const { return m_process.dwProcessId; }
-    bool Running() const { return WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT; }
-    // The exit code, or -1 when it has not ended within the wait.
-    long Wait(DWORD ms) const
-    {
-        if (WaitForSingleObject(m_process.hProcess, ms) != WAIT_OBJECT_0)
-            return -1;
-        DWORD code = 0;
-        GetExitCodeProcess(m_process.hProcess, &code);
-        return static_cast<long>(code);
-    }
-    std::string Out() const { return ReadWhole(m_outPath); }
-    std::string Err() const { return ReadWhole(m_errPath); }
-
-private:
-    PROCESS_INFORMATION m_process {};
-    bool m_started = false;
-    DWORD m_error = 0;
-    HANDLE m_out = INVALID_HANDLE_VALUE, m_err = INVALID_HANDLE_VALUE;
-    std::wstring m_outPath, m_errPath;
-};
-
-struct FindDialog {
-    DWORD process;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindDialogOf(HWND window, LPARAM parameter)
-{
-    auto* find = reinterpret_cast<FindDialog*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char className[16] = {};
-    GetClassNameA(window, className, sizeof className);
-    if (owner == find->process && std::string(className) == "#32770" && IsWindowVisible(window)) {
-        find->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// Polls until the condition holds or the time is up; true when it held.
-template <typename Condition> bool WaitUntil(Condition condition, DWORD ms)
-{
-    for (DWORD waited = 0;; waited += 20) {
-        if (condition())
-            return true;
-        if (waited >= ms)
-            return false;
-        Sleep(20);
-    }
-}
 
 // The voltage commands sent to the dialog, and what each asks of the device.
 const UINT kCommands[]
@@ -293,104 +70,7 @@ void ApplyAlone(UINT command, VoltageControl& device)
 // choice three, the default one.
 size_t TransactionsOf(UINT command) { return command == ID_CPU_DEFAULT ? 1 : command == ID_CPU_1465 ? 3 : 5; }
 
-class BusSharing : public ::testing::Test {
-protected:
-    std::wstring folder;
-    HANDLE mapping = nullptr;
-    sharedboard::Board* board = nullptr;
-
-    void SetUp() override
-    {
-        folder = Here() + L"\\run";
-        CreateDirectoryW(folder.c_str(), nullptr);
-        const std::pair<std::wstring, std::wstring> copies[] = {
-            {Here() + L"\\..\\..\\app\\Vantoro.exe", L"Vantoro.exe"},
-            {Here() + L"\\..\\..\\sensors\\VantoroSensors.exe", L"VantoroSensors.exe"},
-            {Here() + L"\\sharedwinio\\WinIo32.dll", L"WinIo32.dll"},
-        };
-        for (const auto& [from, name] : copies)
-            ASSERT_TRUE(CopyFileW(from.c_str(), (folder + L"\\" + name).c_str(), FALSE))
-                << "copy of " << std::string(name.begin(), name.end()) << ": error " << GetLastError();
-
-        const std::string name = "Local\\VantoroSharedBoard-" + std::to_string(GetCurrentProcessId());
-        mapping = CreateFileMappingA(
-            INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(sharedboard::Board), name.c_str());
-        ASSERT_NE(nullptr, mapping);
-        board = static_cast<sharedboard::Board*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
-        ASSERT_NE(nullptr, board);
-        sharedboard::Reset(*board);
-        SetEnvironmentVariableA(sharedboard::kMappingVariable, name.c_str());
-    }
-    void TearDown() override
-    {
-        if (board != nullptr)
-            UnmapViewOfFile(board);
-        if (mapping != nullptr)
-            CloseHandle(mapping);
-    }
-
-    std::wstring Exe(const wchar_t* name) const { return folder + L"\\" + name; }
-    std::wstring Output(const wchar_t* stem) const { return folder + L"\\" + stem; }
-
-    // A copy of the log so far.
-    std::vector<Access> Log() const
-    {
-        const LONG n = board->logged;
-        return std::vector<Access>(board->log, board->log + n);
-    }
-    size_t Logged() const { return static_cast<size_t>(board->logged); }
-
-    // Accesses of one process from a log position on.
-    size_t AccessesOf(DWORD process, size_t from = 0) const
-    {
-        const std::vector<Access> log = Log();
-        size_t n = 0;
-        for (size_t i = from; i < log.size(); ++i)
-            n += log[i].process == process ? 1 : 0;
-        return n;
-    }
-    size_t ProtocolWritesOf(DWORD process) const
-    {
-        size_t n = 0;
-        for (const Access& a : Log())
-            n += a.process == process && IsSmbus(a, 0) && a.write ? 1 : 0;
-        return n;
-    }
-    size_t CyclesOf(DWORD process, size_t from = 0) const
-    {
-        const std::vector<Access> log = Log();
-        size_t n = 0;
-        for (size_t i = from; i + 1 < log.size(); ++i) {
-            if (log[i].process == process && log[i].port == sharedboard::kIndexPort
-                && log[i].value == sharedboard::kBankSelectIndex && log[i].write) {
-                for (size_t j = i + 1; j < log.size(); ++j) {
-                    if (log[j].process == process) {
-                        n += log[j].port == sharedboard::kDataPort && !log[j].write ? 1 : 0;
-                        break;
-                    }
-                }
-            }
-        }
-        return n;
-    }
-
-    // Starts the dialog and waits for its window and its first refresh cycle.
-    HWND StartDialog(Program& dialog)
-    {
-        EXPECT_TRUE(dialog.Started()) << "error " << dialog.Error();
-        FindDialog find {dialog.Id()};
-        const bool up = WaitUntil(
-            [&] {
-                find.found = nullptr;
-                EnumWindows(FindDialogOf, reinterpret_cast<LPARAM>(&find));
-                return find.found != nullptr && CyclesOf(dialog.Id()) >= 1;
-            },
-            60000);
-        EXPECT_TRUE(up) << "60 s after its start: window " << find.found << ", " << AccessesOf(dialog.Id())
-                        << " accesses of the dialog";
-        return find.found;
-    }
-};
+class BusSharing : public SharedBoardFixture { };
 
 // ---------------------------------------------------------------- the tests
 
@@ -425,7 +105,7 @@ TEST_F(BusSharing, TheDialogAndTheToolNeverCutIntoEachOther)
     EXPECT_TRUE(overlapped) << "the tool ended before the dialog's commands were done";
     EXPECT_GT(CyclesOf(dialog.Id()), 2u) << "the dialog's refresh cycles during the run";
 
-    Analysis analysis = Analyse(log);
+    Analysis analysis = sharedboard::Analyse(log);
     std::printf("two processes on one board: %s\n", analysis.Summary().c_str());
     EXPECT_EQ(0u, analysis.Split()) << analysis.Summary();
     EXPECT_EQ(8u, analysis.rmws.units.size()) << "two read-modify-writes of each memory or chipset command";

@@ -6,12 +6,8 @@
 set -euo pipefail
 probe=$1; library=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/../../tools/build-folder.sh"
-VANTORO_BUILD=${VANTORO_BUILD:-$(prefix_folder_of "$probe")}
-export VANTORO_BUILD
 source "$here/../../tools/wine-env.sh"
-ensure_prefix  # and the display
-share_wineserver
+prepare_wine_for "$probe"
 
 root=$(mktemp -d "$VANTORO_BUILD/drive-root.XXXXXX")
 letter=""
