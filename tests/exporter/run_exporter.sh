@@ -7,11 +7,7 @@
 set -euo pipefail
 script=$1; exe=$2; out=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/../../tools/build-folder.sh"
-VANTORO_BUILD=${VANTORO_BUILD:-$(prefix_folder_of "$exe")}
-export VANTORO_BUILD
 source "$here/../../tools/wine-env.sh"
-ensure_prefix  # and the display
-share_wineserver
+prepare_wine_for "$exe"
 rm -rf "$out"; mkdir -p "$out"
 exec python3 "$here/$script" "$(wine_for_exe "$exe")" "$exe" "$out"
