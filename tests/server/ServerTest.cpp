@@ -13,7 +13,7 @@
 #include <vector>
 #include "exporter/ExporterLimits.h"
 #include "server/ExporterServer.h"
-#include "tests/server/TestClient.h"
+#include "tests/support/HttpTestClient.h"
 
 namespace {
 

@@ -129,4 +129,34 @@ size_t CyclesOf(const std::vector<Access>& log, DWORD process, size_t from)
     return n;
 }
 
+ReadOnlyAudit Audit(const std::vector<Access>& log, DWORD process)
+{
+    std::vector<size_t> mine;
+    for (size_t i = 0; i < log.size(); ++i) {
+        if (log[i].process == process)
+            mine.push_back(i);
+    }
+    ReadOnlyAudit audit;
+    for (size_t i = 0; i < mine.size(); ++i) {
+        const Access& a = log[mine[i]];
+        if (IsSmbus(a, 0) && a.write) {
+            audit.readByteTransactions += a.value == kReadByte ? 1 : 0;
+            audit.writeByteTransactions += a.value == kWriteByte ? 1 : 0;
+        }
+        const bool startsCycle = a.port == kIndexPort && a.write && a.value == kBankSelectIndex && i + 1 < mine.size()
+            && log[mine[i + 1]].port == kDataPort && !log[mine[i + 1]].write;
+        if (!startsCycle)
+            continue;
+        ++audit.cycles;
+        const BYTE found = log[mine[i + 1]].value;
+        const bool whole = i + kCycleAccesses <= mine.size();
+        const Access* index = whole ? &log[mine[i + kCycleAccesses - 2]] : nullptr;
+        const Access* data = whole ? &log[mine[i + kCycleAccesses - 1]] : nullptr;
+        const bool restored = whole && index->port == kIndexPort && index->write && index->value == kBankSelectIndex
+            && data->port == kDataPort && data->write && data->value == found;
+        audit.cyclesNotRestored += restored ? 0 : 1;
+    }
+    return audit;
+}
+
 }  // namespace sharedboard

@@ -49,4 +49,15 @@ size_t ProtocolWritesOf(const std::vector<Access>& log, DWORD process);
 // followed, among its own accesses, by a read of the data port.
 size_t CyclesOf(const std::vector<Access>& log, DWORD process, size_t from = 0);
 
+// What one process did to the board, for a program that must only read: its SMBus
+// transactions by protocol, and its refresh cycles with those that did not end by writing
+// the bank select back as their first read found it.
+struct ReadOnlyAudit {
+    size_t readByteTransactions = 0;
+    size_t writeByteTransactions = 0;
+    size_t cycles = 0;
+    size_t cyclesNotRestored = 0;
+};
+ReadOnlyAudit Audit(const std::vector<Access>& log, DWORD process);
+
 }  // namespace sharedboard

@@ -66,10 +66,6 @@ void ApplyAlone(UINT command, VoltageControl& device)
     }
 }
 
-// SMBus transactions of a command: each memory or chipset choice makes five, a CPU
-// choice three, the default one.
-size_t TransactionsOf(UINT command) { return command == ID_CPU_DEFAULT ? 1 : command == ID_CPU_1465 ? 3 : 5; }
-
 class BusSharing : public SharedBoardFixture { };
 
 // ---------------------------------------------------------------- the tests

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <utility>
 #include "hw/DriverBus.h"
+#include "res/resource.h"
 
 std::wstring Here() { return DriverBus::ExecutableFolder(); }
 
@@ -146,3 +147,5 @@ HWND SharedBoardFixture::StartDialog(Program& dialog)
                     << " accesses of the dialog";
     return find.found;
 }
+
+size_t TransactionsOf(UINT command) { return command == ID_CPU_DEFAULT ? 1 : command == ID_CPU_1465 ? 3 : 5; }

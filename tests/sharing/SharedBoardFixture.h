@@ -55,6 +55,10 @@ private:
     std::wstring m_outPath, m_errPath;
 };
 
+// The SMBus transactions one voltage command of the dialog makes: each memory or chipset
+// choice five, a CPU choice three, the CPU default one.
+size_t TransactionsOf(UINT command);
+
 class SharedBoardFixture : public ::testing::Test {
 protected:
     std::wstring folder;

@@ -1,4 +1,5 @@
-// A blocking HTTP client on loopback for the server's tests: connect, send bytes, read one
+// A blocking HTTP client on loopback for the exporter's in-process tests (the server
+// alone, and the tool on the shared board): connect, send bytes, read one
 // whole response (by its Content-Length) or learn that the server closed the connection.
 // Every wait is bounded, and a failure says what was seen.
 #pragma once

@@ -1,4 +1,4 @@
-#include "tests/server/TestClient.h"
+#include "tests/support/HttpTestClient.h"
 #include <cstdlib>
 
 std::string TestResponse::Field(const std::string& name) const
