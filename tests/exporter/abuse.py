@@ -75,7 +75,9 @@ try:
 
     # Pipelined requests: three in one packet, answered in order on the one connection.
     c = Client(port)
-    c.send("GET /metrics HTTP/1.1\r\nHost: a\r\n\r\nHEAD / HTTP/1.1\r\nHost: a\r\n\r\nGET /x HTTP/1.1\r\nHost: a\r\n\r\n")
+    c.send(
+        "GET /metrics HTTP/1.1\r\nHost: a\r\n\r\nHEAD / HTTP/1.1\r\nHost: a\r\n\r\nGET /x HTTP/1.1\r\nHost: a\r\n\r\n"
+    )
     answers = [c.receive(), c.receive(head_request=True), c.receive()]
     c.close()
     check("pipelined", [a.status for a in answers] == [200, 200, 404], "200, 200, 404 in order", answers)
@@ -155,8 +157,12 @@ try:
                 time.sleep(0.2)  # closed to make room for the crowd: ask again
         took = time.monotonic() - began
         print("a scrape among 200 slow clients (%d connections opened so far) took %.3f s" % (opened[0], took))
-        check("200 slow clients", response is not None and not problems_of_scrape(response),
-              "a scrape answered among them", response)
+        check(
+            "200 slow clients",
+            response is not None and not problems_of_scrape(response),
+            "a scrape answered among them",
+            response,
+        )
     finally:
         stop.set()
         crowd.join()
@@ -181,10 +187,16 @@ try:
     requests(9000)
     after_10000 = tool.memory_kib()
     took = time.monotonic() - began
-    print("10,000 requests in %.1f s; memory %d KiB after 1,000, %d KiB after 10,000 (%+.1f %%)"
-          % (took, after_1000, after_10000, 100.0 * (after_10000 - after_1000) / after_1000))
-    check("10,000 requests", after_10000 <= after_1000 * 1.10, "memory within 10 % of that after 1,000",
-          (after_1000, after_10000))
+    print(
+        "10,000 requests in %.1f s; memory %d KiB after 1,000, %d KiB after 10,000 (%+.1f %%)"
+        % (took, after_1000, after_10000, 100.0 * (after_10000 - after_1000) / after_1000)
+    )
+    check(
+        "10,000 requests",
+        after_10000 <= after_1000 * 1.10,
+        "memory within 10 % of that after 1,000",
+        (after_1000, after_10000),
+    )
     next_scrape_answered("10,000 requests")
     check("still running", tool.running(), "the exporter still running", tool.output())
 finally:

@@ -73,24 +73,51 @@ try:
         check("metrics", key in found, "%s{chip=isa_0295,sensor=%s}" % (family, sensor), None)
     for name in sorted({name for name, _ in found}):
         family = name
-        check("metrics", "# HELP %s " % family in page and "# TYPE %s " % family in page, "HELP and TYPE of " + name, page)
+        check(
+            "metrics", "# HELP %s " % family in page and "# TYPE %s " % family in page, "HELP and TYPE of " + name, page
+        )
     check("metrics", found.get(("vantoro_simulated", frozenset())) == 1, "vantoro_simulated 1", page)
-    check("metrics", "," not in "".join(line.rsplit(" ", 1)[-1] for line in page.split("\n") if line and line[0] != "#"),
-          "no comma in any value", page)
+    check(
+        "metrics",
+        "," not in "".join(line.rsplit(" ", 1)[-1] for line in page.split("\n") if line and line[0] != "#"),
+        "no comma in any value",
+        page,
+    )
     with open(os.path.join(out_dir, "metrics.txt"), "w") as f:
         f.write(page)
     promtool = subprocess.run(["promtool", "check", "metrics"], input=page.encode(), capture_output=True)
-    check("promtool", promtool.returncode == 0 and not (promtool.stdout + promtool.stderr).strip(),
-          "promtool check metrics to find nothing to say", (promtool.returncode, promtool.stdout, promtool.stderr))
+    check(
+        "promtool",
+        promtool.returncode == 0 and not (promtool.stdout + promtool.stderr).strip(),
+        "promtool check metrics to find nothing to say",
+        (promtool.returncode, promtool.stdout, promtool.stderr),
+    )
 
     # Both pages of one pipelined pair come from one reading and agree exactly. The pair
     # comes 600 ms after the last request, so that its first page begins a reading and the
     # second is asked within the same 500 ms; on a machine stalled past that, once more.
-    keys = ["time", "simulated", "cpu_temp_c", "system_temp_c", "cpu_volts", "memory_volts", "chipset_volts",
-            "rail_12v_volts", "cpu_fan_rpm", "system_fan_rpm"]
-    pairs = [("cpu_temp_c", "temp1", 0), ("system_temp_c", "temp2", 0), ("cpu_volts", "in0", 2),
-             ("memory_volts", "in1", 2), ("chipset_volts", "in2", 2), ("rail_12v_volts", "in3", 2),
-             ("cpu_fan_rpm", "fan1", 0), ("system_fan_rpm", "fan2", 0)]
+    keys = [
+        "time",
+        "simulated",
+        "cpu_temp_c",
+        "system_temp_c",
+        "cpu_volts",
+        "memory_volts",
+        "chipset_volts",
+        "rail_12v_volts",
+        "cpu_fan_rpm",
+        "system_fan_rpm",
+    ]
+    pairs = [
+        ("cpu_temp_c", "temp1", 0),
+        ("system_temp_c", "temp2", 0),
+        ("cpu_volts", "in0", 2),
+        ("memory_volts", "in1", 2),
+        ("chipset_volts", "in2", 2),
+        ("rail_12v_volts", "in3", 2),
+        ("cpu_fan_rpm", "fan1", 0),
+        ("system_fan_rpm", "fan2", 0),
+    ]
     for attempt in range(3):
         time.sleep(0.6)
         c = Client(port)
@@ -102,8 +129,11 @@ try:
         for (name, labels), value in samples(pair_metrics.body).items():
             if name.startswith("node_hwmon_") and name != "node_hwmon_sensor_label":
                 by_sensor[dict(labels)["sensor"]] = value
-        differing = [(key, reading[key], by_sensor.get(sensor)) for key, sensor, digits in pairs
-                     if round(by_sensor.get(sensor, -1), digits) != reading[key]]
+        differing = [
+            (key, reading[key], by_sensor.get(sensor))
+            for key, sensor, digits in pairs
+            if round(by_sensor.get(sensor, -1), digits) != reading[key]
+        ]
         age = samples(pair_metrics.body).get(("vantoro_reading_age_seconds", frozenset()))
         print("pair %d: reading age %s s at /metrics; values that differ: %s" % (attempt + 1, age, differing))
         if not differing:
@@ -113,11 +143,19 @@ try:
     check("same reading", not differing, "/metrics and /readings.json of one pair to agree exactly", differing)
 
     landing = request(port, "/")
-    check("landing", landing.status == 200 and 'href="/metrics"' in landing.body
-          and 'href="/readings.json"' in landing.body, "a page linking both", landing)
+    check(
+        "landing",
+        landing.status == 200 and 'href="/metrics"' in landing.body and 'href="/readings.json"' in landing.body,
+        "a page linking both",
+        landing,
+    )
     head = request(port, "/metrics", "HEAD")
-    check("head", head.status == 200 and head.body == "" and int(head.field("Content-Length")) > 1000,
-          "the fields and a length, no body", head)
+    check(
+        "head",
+        head.status == 200 and head.body == "" and int(head.field("Content-Length")) > 1000,
+        "the fields and a length, no body",
+        head,
+    )
 
     idle = Client(port, timeout=60)
     check("stop", tool.stop() == 0, "Ctrl+C to end the run with exit code 0", tool.output())
@@ -127,8 +165,9 @@ finally:
 
 # ---------------------------------------------------------------- allowed networks
 port = free_port()
-tool = start_exporter(loader, exe, out_dir, "allow", ["--serve", str(port), "--allow", "10.0.0.0/8", "--simulated"],
-                      port)
+tool = start_exporter(
+    loader, exe, out_dir, "allow", ["--serve", str(port), "--allow", "10.0.0.0/8", "--simulated"], port
+)
 try:
     c = Client(port, timeout=20)
     try:

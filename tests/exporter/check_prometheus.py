@@ -41,10 +41,16 @@ try:
             check("series", (name, sensor) in SENSORS, "a sensor of the board: %s %s" % (name, sensor), sample.labels)
             check("series", sample.labels.get("chip") == "isa_0295", '%s{chip="isa_0295"}' % sensor, sample.labels)
             low, high = SIMULATED.get(sensor, (None, None))
-            check("values", low is not None and low <= sample.value <= high,
-                  "%s within %s..%s" % (sensor, low, high), sample.value)
-        labels = {(s.labels.get("sensor"), s.labels.get("label")) for s in
-                  prometheus.query('node_hwmon_sensor_label{job="vantoro"}')}
+            check(
+                "values",
+                low is not None and low <= sample.value <= high,
+                "%s within %s..%s" % (sensor, low, high),
+                sample.value,
+            )
+        labels = {
+            (s.labels.get("sensor"), s.labels.get("label"))
+            for s in prometheus.query('node_hwmon_sensor_label{job="vantoro"}')
+        }
         expected = {(sensor, label) for (_, sensor), label in SENSORS.items()}
         check("labels", labels == expected, "each sensor's label", sorted(labels))
         info = prometheus.query('vantoro_build_info{job="vantoro"}')

@@ -75,7 +75,9 @@ def start_exporter(loader, exe, out_dir, name, args, port, seconds=180):
     while time.monotonic() < deadline:
         if not run.running():
             out, err = run.output()
-            raise AssertionError("%s ended with %s before it listened: %r %r" % (name, run.process.returncode, out, err))
+            raise AssertionError(
+                "%s ended with %s before it listened: %r %r" % (name, run.process.returncode, out, err)
+            )
         try:
             socket.create_connection(("127.0.0.1", port), timeout=2).close()
             return run
