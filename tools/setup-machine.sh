@@ -15,6 +15,7 @@ packages=(
   cmake make g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
   g++-mingw-w64-x86-64 googletest wine wine32:i386 wine64 qemu-user xvfb xdotool x11-utils imagemagick
   locales fonts-wqy-zenhei fonts-arphic-gbsn00lp fonts-wine python3 xauth bc clang-format black flake8 git
+  prometheus
 )
 
 missing=()
@@ -32,6 +33,31 @@ if [ "${#missing[@]}" -gt 0 ] || [ "$have_i386" -eq 0 ]; then
   echo "setup: installing ${missing[*]}"
   need_root apt-get update -qq
   need_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Debian's prometheus gives promtool and the server that tests start on loopback ports of
+# their own. Where an init system runs, installing it also starts the packaged service
+# (every address, port 9090) and enables it at boot; in a root without one (CI's fresh
+# root) invoke-rc.d finds no runlevel and starts nothing. The tests need no such service:
+# one that this run's install started is stopped and disabled, and must be gone after.
+prometheus_service_runs() {
+  if [ -d /run/systemd/system ]; then
+    systemctl is-active --quiet prometheus.service
+  else
+    [ -s /run/prometheus/prometheus.pid ] && kill -0 "$(cat /run/prometheus/prometheus.pid)" 2>/dev/null
+  fi
+}
+if [[ " ${missing[*]} " == *" prometheus "* ]]; then
+  if [ -d /run/systemd/system ]; then
+    need_root systemctl disable --now --quiet prometheus.service
+  else
+    if prometheus_service_runs; then need_root /etc/init.d/prometheus stop >/dev/null; fi
+    need_root update-rc.d prometheus disable >/dev/null 2>&1
+  fi
+  if prometheus_service_runs; then
+    echo "setup: the prometheus service that its install started still runs" >&2
+    exit 1
+  fi
 fi
 
 # Wine's ANSI code page follows the locale: zh_CN.UTF-8 gives code page 936.
