@@ -141,6 +141,8 @@ class PrometheusServer:
         data = self._api("query", {"query": expr})
         if data["resultType"] in ("scalar", "string"):
             return [Sample({}, float(data["result"][1]))]
+        if data["resultType"] != "vector":
+            raise PrometheusError(f"{expr}: a {data['resultType']}, not an instant vector")
         return [Sample(dict(item["metric"]), float(item["value"][1])) for item in data["result"]]
 
     def targets(self):
