@@ -44,7 +44,7 @@ prometheus_service_runs() {
   if [ -d /run/systemd/system ]; then
     systemctl is-active --quiet prometheus.service
   else
-    [ -s /run/prometheus/prometheus.pid ] && kill -0 "$(cat /run/prometheus/prometheus.pid)" 2>/dev/null
+    [ -s /run/prometheus/prometheus.pid ] && ps -p "$(cat /run/prometheus/prometheus.pid)" >/dev/null
   fi
 }
 if [[ " ${missing[*]} " == *" prometheus "* ]]; then
@@ -52,7 +52,7 @@ if [[ " ${missing[*]} " == *" prometheus "* ]]; then
     need_root systemctl disable --now --quiet prometheus.service
   else
     if prometheus_service_runs; then need_root /etc/init.d/prometheus stop >/dev/null; fi
-    need_root update-rc.d prometheus disable >/dev/null 2>&1
+    need_root update-rc.d prometheus disable >/dev/null 2>&1 || echo "setup: the prometheus service may start at boot" >&2
   fi
   if prometheus_service_runs; then
     echo "setup: the prometheus service that its install started still runs" >&2
