@@ -16,6 +16,7 @@ packages=(
   g++-mingw-w64-x86-64 googletest wine wine32:i386 wine64 qemu-user xvfb xdotool x11-utils imagemagick
   locales fonts-wqy-zenhei fonts-arphic-gbsn00lp fonts-wine python3 xauth bc clang-format black flake8 git
   clang libfuzzer-14-dev curl
+  prometheus
 )
 
 missing=()
@@ -45,6 +46,38 @@ for wanted in zh_CN de_DE; do
     need_root locale-gen >/dev/null
   fi
 done
+# Debian's prometheus gives promtool and the server that tests start on loopback ports of
+# their own. Where an init system runs, installing it also starts the packaged service
+# (every address, port 9090) and enables it at boot; in a root without one (CI's fresh
+# root) invoke-rc.d finds no runlevel and starts nothing. The tests need no such service:
+# one that this run's install started is stopped and disabled, and must be gone after.
+prometheus_service_runs() {
+  if [ -d /run/systemd/system ]; then
+    systemctl is-active --quiet prometheus.service
+  else
+    [ -s /run/prometheus/prometheus.pid ] && ps -p "$(cat /run/prometheus/prometheus.pid)" >/dev/null
+  fi
+}
+if [[ " ${missing[*]} " == *" prometheus "* ]]; then
+  if [ -d /run/systemd/system ]; then
+    need_root systemctl disable --now --quiet prometheus.service
+  else
+    if prometheus_service_runs; then need_root /etc/init.d/prometheus stop >/dev/null; fi
+    need_root update-rc.d prometheus disable >/dev/null 2>&1 || echo "setup: the prometheus service may start at boot" >&2
+  fi
+  if prometheus_service_runs; then
+    echo "setup: the prometheus service that its install started still runs" >&2
+    exit 1
+  fi
+fi
+
+# Wine's ANSI code page follows the locale: zh_CN.UTF-8 gives code page 936.
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+  echo "setup: generating the zh_CN.UTF-8 locale"
+  need_root sed -i 's/^# *\(zh_CN.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | need_root tee -a /etc/locale.gen >/dev/null
+  need_root locale-gen >/dev/null
+fi
 # Some kernels (virtual machines built without 32-bit emulation) cannot run 32-bit
 # programs, Wine's 32-bit loader among them. There the loader goes through qemu's user
 # emulation, and the test suite runs the 64-bit build (see test_arch in

@@ -7,7 +7,9 @@
 #   - end-to-end scenarios: the release programs of the same architecture;
 #   - the exporter's protocol side natively (clang, sanitizers, a short fuzz run), and the
 #     built exporter under Wine on loopback;
-#   - the packaged 32-bit programs, unpacked from the zip users get: a short scenario.
+#   - the packaged 32-bit programs, unpacked from the zip users get: a short scenario;
+#   - the alert rules and the example configuration in the zip, with Prometheus's own tools,
+#     and the harness that runs a Prometheus server for tests (no Wine).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -98,6 +100,8 @@ if [ "$arch" != i686 ]; then
 fi
 group "the shipped programs: imports and header against Windows XP SP3, manifests (i686 release)" \
   ctest --test-dir build/i686-release -L shipped --output-on-failure --no-tests=error
+group "Prometheus: the alert rules, the example configuration in the zip, the server harness (no Wine)" \
+  ctest --test-dir build/i686-release -L prometheus --output-on-failure --no-tests=error
 group "unit, framework, resource and window tests ($arch, debug)" \
   ctest --test-dir "build/$arch" -LE smoke32 --output-on-failure --no-tests=error
 group "end-to-end scenarios and the console tool on the release programs ($arch)" \
