@@ -5,15 +5,27 @@ set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-# vantoro_add_test(NAME SOURCES... [LIBS libs...] [PROPERTIES props...] [SMOKE32])
-# SMOKE32: the suite joins the 32-bit smoke executable too (tests/CMakeLists.txt).
+# A GoogleTest run passes only when it reached its closing summary with no test failed:
+# a process that ends early (a crash, a lost wineserver) fails, whatever its exit code.
+set(VANTORO_GTEST_PASSED "\\[  PASSED  \\] [0-9]+ tests?\\.")
+set(VANTORO_GTEST_FAILED "\\[  FAILED  \\]|wine client error")
+
+# vantoro_add_test(NAME SOURCES... [LIBS libs...] [PROPERTIES props...] [SMOKE32]
+#                  [SMOKE32_SKIP sources...])
+# SMOKE32: the suite joins the 32-bit smoke executable too (tests/CMakeLists.txt), but for
+# the sources in SMOKE32_SKIP (long runs of many thousand steps, which an emulator would
+# take hours over; the 64-bit build runs them whole).
 function(vantoro_add_test name)
-  cmake_parse_arguments(T "SMOKE32" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "SMOKE32" "" "SOURCES;LIBS;PROPERTIES;SMOKE32_SKIP" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gtest_main)
+  # The program a test is built into, for the tests of the running program's own path.
+  target_compile_definitions(${name} PRIVATE VANTORO_TEST_PROGRAM="${name}.exe")
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=0)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600 ${T_PROPERTIES})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 PASS_REGULAR_EXPRESSION "${VANTORO_GTEST_PASSED}"
+    FAIL_REGULAR_EXPRESSION "${VANTORO_GTEST_FAILED}" ${T_PROPERTIES})
   if(T_SMOKE32)
+    list(REMOVE_ITEM T_SOURCES ${T_SMOKE32_SKIP})
     foreach(source ${T_SOURCES})
       get_filename_component(source ${source} ABSOLUTE)
       set_property(GLOBAL APPEND PROPERTY VANTORO_SMOKE32_SOURCES ${source})

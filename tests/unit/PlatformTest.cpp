@@ -59,7 +59,8 @@ TEST(ProgramPathTest, IsTheFullPathOfThisProgram)
     const std::wstring path = RunningProgramPath();
     ASSERT_GE(path.size(), 3u);
     EXPECT_EQ(L":\\", path.substr(1, 2));
-    EXPECT_EQ(L"platform_tests.exe", path.substr(path.find_last_of(L'\\') + 1));
+    const std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
+    EXPECT_EQ(std::string(VANTORO_TEST_PROGRAM), std::string(name.begin(), name.end()));
 }
 
 }  // namespace

@@ -2,13 +2,26 @@
 #include "tests/window/ModalScript.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 namespace {
 
 constexpr UINT kTickMs = 20;
 constexpr UINT kWatchdogMs = 15000;      // without a step finishing: far beyond any step's needs
 constexpr UINT kWatchdogAgainMs = 1000;  // then once more for each nested level
+// Where 32-bit code runs through an emulator (the smoke run, tests/CMakeLists.txt), a step
+// takes many times as long: the watchdog waits that many times as long.
+constexpr char kWatchdogScaleVariable[] = "VANTORO_WATCHDOG_SCALE";
 constexpr UINT kProbeMs = 20;
+
+// The watchdog's wait without progress, in the environment's scale (1 when unset).
+UINT WatchdogMs()
+{
+    char text[16] = {};
+    const DWORD length = ::GetEnvironmentVariableA(kWatchdogScaleVariable, text, sizeof text);
+    const int scale = length > 0 && length < sizeof text ? atoi(text) : 1;
+    return kWatchdogMs * static_cast<UINT>(scale >= 1 && scale <= 100 ? scale : 1);
+}
 
 ModalScript* g_script = nullptr;
 NestedWindowProbe* g_probe = nullptr;
@@ -37,7 +50,7 @@ INT_PTR ModalScript::Run(CDialog& dialog)
     m_dialog = &dialog;
     g_script = this;
     const UINT_PTR tick = ::SetTimer(nullptr, 0, kTickMs, Tick);
-    g_watchdogTimer = ::SetTimer(nullptr, 0, kWatchdogMs, Watchdog);
+    g_watchdogTimer = ::SetTimer(nullptr, 0, WatchdogMs(), Watchdog);
     const INT_PTR result = dialog.DoModal();
     ::KillTimer(nullptr, tick);
     ::KillTimer(nullptr, g_watchdogTimer);
@@ -61,7 +74,7 @@ void CALLBACK ModalScript::Tick(HWND, UINT, UINT_PTR, DWORD)
         return;
     ++script->stepsRun;
     if (!script->timedOut)
-        ::SetTimer(nullptr, g_watchdogTimer, kWatchdogMs, Watchdog);  // progress
+        ::SetTimer(nullptr, g_watchdogTimer, WatchdogMs(), Watchdog);  // progress
 }
 
 void CALLBACK ModalScript::Watchdog(HWND, UINT, UINT_PTR, DWORD)
