@@ -25,6 +25,7 @@ import screen  # noqa: E402
 import user_input as hand  # noqa: E402
 from desktop_names import DIALOG_CLASS, MAIN_CAPTION  # noqa: E402
 from desktop_shell import enable_shell  # noqa: E402
+from large_fonts import SCENARIOS as LARGE_FONT_SCENARIOS  # noqa: E402
 from pngio import read_png  # noqa: E402
 from processes import Processes, emulated, end, pe_machine  # noqa: E402
 from product import (  # noqa: E402
@@ -591,6 +592,7 @@ SCENARIOS = {
     "endings": scenario_endings,
     "no_driver": scenario_no_driver,
     "packaged": scenario_packaged,
+    **LARGE_FONT_SCENARIOS,
 }
 
 
