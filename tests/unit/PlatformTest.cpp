@@ -59,7 +59,10 @@ TEST(ProgramPathTest, IsTheFullPathOfThisProgram)
     const std::wstring path = RunningProgramPath();
     ASSERT_GE(path.size(), 3u);
     EXPECT_EQ(L":\\", path.substr(1, 2));
-    EXPECT_EQ(L"platform_tests.exe", path.substr(path.find_last_of(L'\\') + 1));
+    // This suite's own program, or the 32-bit smoke program that runs it among the others.
+    const std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
+    EXPECT_TRUE(name == L"platform_tests.exe" || name == L"smoke32_tests.exe")
+        << "the program's name is neither platform_tests.exe nor smoke32_tests.exe";
 }
 
 }  // namespace
