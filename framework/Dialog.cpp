@@ -206,6 +206,8 @@ BOOL CDialog::OnInitDialog()
     return TRUE;
 }
 
+BOOL CDialog::MapDialogRect(LPRECT lpRect) const { return ::MapDialogRect(m_hWnd, lpRect); }
+
 void CDialog::OnOK()
 {
     if (!UpdateData(TRUE))

@@ -32,6 +32,9 @@ public:
     // into the controls (UpdateData(FALSE)) and returns TRUE (focus to the first control).
     virtual BOOL OnInitDialog();
 
+    // Dialog units to this dialog's pixels, by the base units of its font.
+    BOOL MapDialogRect(LPRECT lpRect) const;
+
 protected:
     // Pulls the data (UpdateData(TRUE)) and ends with IDOK only when that succeeded.
     virtual void OnOK();

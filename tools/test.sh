@@ -56,7 +56,10 @@ set_window_management off
 python3 tests/e2e/desktop_shell.py "$(wine_loader)"  # the scenarios' desktop shell, written once
 cleanup() {
   wineserver -k 2>/dev/null || true
-  WINEPREFIX=$root/build/$arch-release/winxp/wineprefix wineserver -k 2>/dev/null || true
+  local folder
+  for folder in winxp dpi120 dpi144; do
+    WINEPREFIX=$root/build/$arch-release/$folder/wineprefix wineserver -k 2>/dev/null || true
+  done
   if [ -z "$had_display" ]; then stop_private_display; fi
 }
 trap cleanup EXIT

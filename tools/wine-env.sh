@@ -2,9 +2,9 @@
 #   VANTORO_BUILD  the build folder (default: build/ beside this tools/ folder)
 # Gives: WINEPREFIX inside the build folder, code page 936 through the zh_CN.UTF-8
 # locale, quiet Wine, no installer prompts, a display (a private Xvfb when none is set),
-# the fonts of a Chinese Windows in the prefix, and the helpers wine_for_exe,
-# prepare_wine_for, ensure_prefix, ensure_display, share_wineserver, hold_wineserver,
-# test_arch, reported_windows_version.
+# the fonts of a Chinese Windows in the prefix (at VANTORO_LOG_PIXELS dots per inch when
+# set), and the helpers wine_for_exe, prepare_wine_for, ensure_prefix, ensure_display,
+# share_wineserver, hold_wineserver, test_arch, reported_windows_version.
 
 VANTORO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VANTORO_BUILD_GIVEN=${VANTORO_BUILD:-}
@@ -90,9 +90,25 @@ ensure_prefix() {
       created=1
     fi
     ensure_prefix_fonts
+    ensure_prefix_dpi
     ensure_prefix_version
     if [ "$created" = 1 ]; then wineserver -w || true; fi
   ) 9>"$VANTORO_BUILD/.wineprefix.lock"
+}
+
+# VANTORO_LOG_PIXELS, when set, is the prefix's display resolution in dots per inch: 120
+# for Windows XP's "large size" fonts (Vista and 7 at 125 %), 144 for its custom 150 %. Wine takes it
+# from LogPixels (DWORD) in the user's font settings and in the machine's current hardware
+# profile, read as a program starts: set before the product's first start.
+ensure_prefix_dpi() {
+  local want=${VANTORO_LOG_PIXELS:-} key hex
+  [ -n "$want" ] || return 0
+  hex=$(printf '%08x' "$want")
+  grep -q "^\"LogPixels\"=dword:$hex" "$WINEPREFIX/user.reg" 2>/dev/null \
+    && grep -q "^\"LogPixels\"=dword:$hex" "$WINEPREFIX/system.reg" 2>/dev/null && return 0
+  for key in 'HKCU\Software\Wine\Fonts' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+    "$(wine_loader)" reg add "$key" /v LogPixels /t REG_DWORD /d "$want" /f >>"$VANTORO_BUILD/wineboot.log" 2>&1 || true
+  done
 }
 
 # VANTORO_WINDOWS_VERSION, when set, is the Windows version the prefix reports to its

@@ -3,6 +3,24 @@
 #include "ui/VantoroDlg.h"
 #include "ui/PicturePainter.h"
 
+namespace {
+
+// The dialog's layout against the one the picture was drawn for, from the dialog's own
+// base units: they follow its font at the display's DPI (7 x 13 at 96 DPI, larger with
+// large fonts), as the controls' places do.
+picture::LayoutScale LayoutScaleOf(const CDialog& dialog)
+{
+    RECT reference = picture::kBaseUnitsReference;
+    if (!dialog.MapDialogRect(&reference))
+        return picture::LayoutScale();
+    return picture::ScaleFromReference(reference);
+}
+
+}  // namespace
+
+// The region and the minimised icon's place come from the live window and client
+// rectangles, which the dialog manager sized by the same base units: they follow the
+// layout's scale with no arithmetic of their own.
 void CVantoroDlg::OnPaint()
 {
     CPaintDC dc(this);
@@ -12,7 +30,7 @@ void CVantoroDlg::OnPaint()
     CRgn region;
     region.CreateRectRgn(0, 0, window.right - window.left, window.bottom - window.top);
 
-    picture::PaintPicture(dc);
+    picture::PaintPicture(dc, LayoutScaleOf(*this));
 
     // Once accepted, the region belongs to the window; a refused one is deleted with `region`.
     if (SetWindowRgn(region, TRUE) != 0)

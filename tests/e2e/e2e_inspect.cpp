@@ -4,8 +4,10 @@
 //   e2e_inspect OUTFILE DESKTOP
 //       one line of system metrics, then one line per top-level window of the desktop:
 //       handle, process and thread, class, caption, window and client rectangles (screen
-//       coordinates), visible/iconic/enabled, styles, owner, and its child controls with
-//       their ids, classes, texts and rectangles. Popup menus are the "#32768" windows.
+//       coordinates), visible/iconic/enabled, styles, owner, the bounding box of its window
+//       region (window coordinates; null without one), and its child controls with their
+//       ids, classes, texts and rectangles. Popup menus are the "#32768" windows. The
+//       metrics include the screen's DPI.
 //
 // Texts are read with WM_GETTEXT in wide characters and written as UTF-8. Only reads
 // windows; it creates none, sends no input and changes nothing of the product. The
@@ -39,6 +41,26 @@ std::wstring TextOf(HWND hwnd)
             hwnd, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()), SMTO_ABORTIFHUNG, 2000, &copied))
         return L"";
     return std::wstring(buf.data());
+}
+
+// The bounding box of the window's region, relative to its window rectangle, or null when
+// the window has none.
+std::string RegionBox(HWND hwnd)
+{
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    RECT box {};
+    const int kind = GetWindowRgn(hwnd, region) != ERROR ? GetRgnBox(region, &box) : ERROR;
+    DeleteObject(region);
+    return kind == ERROR ? "null" : JsonRect(box);
+}
+
+// The screen's logical pixels per inch (96 unless the prefix sets LogPixels).
+int ScreenDpi()
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
 }
 
 struct Output {
@@ -80,7 +102,7 @@ BOOL CALLBACK AddTopLevel(HWND hwnd, LPARAM param)
         + ",\"enabled\":" + (IsWindowEnabled(hwnd) ? "1" : "0")
         + ",\"style\":" + std::to_string(GetWindowLongW(hwnd, GWL_STYLE) & 0xFFFFFFFFu)
         + ",\"exstyle\":" + std::to_string(GetWindowLongW(hwnd, GWL_EXSTYLE) & 0xFFFFFFFFu)
-        + ",\"owner\":" + Handle(GetWindow(hwnd, GW_OWNER)) + ",\"children\":[";
+        + ",\"owner\":" + Handle(GetWindow(hwnd, GW_OWNER)) + ",\"region\":" + RegionBox(hwnd) + ",\"children\":[";
     for (size_t i = 0; i < children.size(); ++i)
         line += (i ? "," : "") + children[i];
     out->Line(line + "]}");
@@ -95,12 +117,12 @@ void AddMetrics(Output* out)
     std::snprintf(buf, sizeof buf,
         "{\"kind\":\"metrics\",\"screen\":[%d,%d],\"work\":%s,\"cxsize\":%d,\"cysize\":%d,"
         "\"cycaption\":%d,\"cymenu\":%d,\"cxdlgframe\":%d,\"cydlgframe\":%d,"
-        "\"cxedge\":%d,\"cyedge\":%d,\"cxicon\":%d,\"cyicon\":%d,\"foreground\":%s}",
+        "\"cxedge\":%d,\"cyedge\":%d,\"cxicon\":%d,\"cyicon\":%d,\"dpi\":%d,\"foreground\":%s}",
         GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), JsonRect(work).c_str(),
         GetSystemMetrics(SM_CXSIZE), GetSystemMetrics(SM_CYSIZE), GetSystemMetrics(SM_CYCAPTION),
         GetSystemMetrics(SM_CYMENU), GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYDLGFRAME),
         GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE), GetSystemMetrics(SM_CXICON),
-        GetSystemMetrics(SM_CYICON), Handle(GetForegroundWindow()).c_str());
+        GetSystemMetrics(SM_CYICON), ScreenDpi(), Handle(GetForegroundWindow()).c_str());
     out->Line(buf);
 }
 
