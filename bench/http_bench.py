@@ -11,7 +11,7 @@ shipped tool (not simulated) at a steady 100 requests per second, with the readi
 second they make. The exporter serves the simulated board; the floor (bench/FloorHttp.cpp)
 answers each request head with a fixed response as long as the exporter's. Every process
 is started here and stopped here, by its id; nothing is asserted.
-    BENCH_HTTP_SECONDS   each wrk run and the paced run (default 10)
+    BENCH_HTTP_SECONDS   each wrk run (default 10); the paced run counts for twice as long
     BENCH_HTTP_REQUESTS  requests before the second memory figure (default 100000)"""
 import math
 import os
@@ -31,6 +31,7 @@ REQUESTS = int(os.environ.get("BENCH_HTTP_REQUESTS", "100000"))
 WARM_REQUESTS = 1000  # before the first memory figure
 CONNECTIONS = (1, 32)  # one scraper, and as many as the exporter serves at once
 PACED_RATE = 100  # requests per second in the port-access run
+PACED_SECONDS = 2 * SECONDS  # of its counts: about 40 readings by default
 SETTLE_SECONDS = 2  # of the paced run, before its counts begin
 REQUEST = "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
 WRK_SUMMARY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wrk_summary.lua")
@@ -122,7 +123,7 @@ def board_counts(counter):
 
 def paced_port_accesses():
     """The shipped tool on the counting board at a steady PACED_RATE: port accesses and
-    refresh cycles per second over SECONDS, the rate achieved and the failed requests."""
+    refresh cycles per second over PACED_SECONDS, the rate achieved and the failed requests."""
     folder = os.path.join(out_dir, "counting")
     os.makedirs(folder, exist_ok=True)
     exe = os.path.join(folder, os.path.basename(exporter_exe))
@@ -150,7 +151,7 @@ def paced_port_accesses():
             now = time.monotonic()
             if first is None and now >= begin + SETTLE_SECONDS:
                 first, first_at = board_counts(counter), now
-            elif first is not None and now >= first_at + SECONDS:
+            elif first is not None and now >= first_at + PACED_SECONDS:
                 last, last_at = board_counts(counter), now
                 break
             c.send(REQUEST)
@@ -215,10 +216,12 @@ row(
     "%s KiB (%s)" % (format(exporter["rss_end"], ","), format(exporter["made"], ",")),
     "%s KiB (%s)" % (format(floor["rss_end"], ","), format(floor["made"], ",")),
 )
+made = "%.1f requests per second made, %d failed" % (paced["rate"], paced["failed"])
+if paced["full"]:
+    made += "; the board's log filled up"
 row(
-    "port accesses per second at %d requests per second (shipped tool, counting board, %d s; %.1f requests per second"
-    " made, %d failed%s)"
-    % (PACED_RATE, SECONDS, paced["rate"], paced["failed"], "; the board's log filled up" if paced["full"] else ""),
+    "port accesses per second at %d requests per second (shipped tool, counting board, %d s; %s)"
+    % (PACED_RATE, PACED_SECONDS, made),
     "%.1f" % paced["accesses"],
     "—",
 )

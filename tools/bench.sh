@@ -8,8 +8,8 @@
 #   BENCH_IDLE_SECONDS   how long an idle window is watched (default 60)
 #   SOAK_HOURS           hours of mixed use on the virtual clock in the soak table (default
 #                        24: 172,800 refresh cycles, about ten minutes)
-#   BENCH_HTTP_SECONDS   each wrk run of the exporter's table, and its paced run (default 10;
-#                        the table takes about three minutes)
+#   BENCH_HTTP_SECONDS   each wrk run of the exporter's table (default 10; its paced run
+#                        counts for twice as long; the table takes about five minutes)
 #   BENCH_HTTP_REQUESTS  requests each server has answered at its second memory figure
 #                        (default 100000)
 set -euo pipefail
