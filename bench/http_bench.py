@@ -94,12 +94,13 @@ def measure(name, exe, args):
             made += figures[connections]["requests"]
             for e in ERRORS:
                 errors[e] += figures[connections][e]
-        while made < REQUESTS:  # more of the 32 connections, as long as it takes
-            rate = max(figures[CONNECTIONS[-1]]["rate"], 1.0)
-            more = wrk(run, port, CONNECTIONS[-1], max(1, math.ceil((REQUESTS - made) / rate)))
+        rate = figures[CONNECTIONS[-1]]["rate"]
+        while made < REQUESTS:  # more of the 32 connections, as long as the last rate says
+            more = wrk(run, port, CONNECTIONS[-1], max(1, math.ceil((REQUESTS - made) / max(rate, 1.0))))
             if more["requests"] == 0:
                 break
             made += more["requests"]
+            rate = more["rate"]
             for e in ERRORS:
                 errors[e] += more[e]
         figures["rss_end"] = run.memory_kib()
