@@ -25,10 +25,12 @@ from exporter_tool import Client, ToolRun, cpu_seconds, free_port, start_exporte
 
 loader, exporter_exe, floor_exe, counter_exe, winio_dll, wineserver, out_dir = sys.argv[1:8]
 wineserver = int(wineserver or 0)
-os.makedirs(out_dir, exist_ok=True)
+shutil.rmtree(out_dir, ignore_errors=True)  # this run's files only
+os.makedirs(out_dir)
 SECONDS = max(1, int(os.environ.get("BENCH_HTTP_SECONDS", "10")))
 REQUESTS = int(os.environ.get("BENCH_HTTP_REQUESTS", "100000"))
 WARM_REQUESTS = 1000  # before the first memory figure
+TOP_UP_SECONDS = 30  # at most, each run of wrk that brings the requests up to REQUESTS
 CONNECTIONS = (1, 32)  # one scraper, and as many as the exporter serves at once
 PACED_RATE = 100  # requests per second in the port-access run
 PACED_SECONDS = 2 * SECONDS  # of its counts: about 40 readings by default
@@ -96,7 +98,8 @@ def measure(name, exe, args):
                 errors[e] += figures[connections][e]
         rate = figures[CONNECTIONS[-1]]["rate"]
         while made < REQUESTS:  # more of the 32 connections, as long as the last rate says
-            more = wrk(run, port, CONNECTIONS[-1], max(1, math.ceil((REQUESTS - made) / max(rate, 1.0))))
+            seconds = min(TOP_UP_SECONDS, max(1, math.ceil((REQUESTS - made) / max(rate, 1.0))))
+            more = wrk(run, port, CONNECTIONS[-1], seconds)
             if more["requests"] == 0:
                 break
             made += more["requests"]
