@@ -2,19 +2,27 @@
 # The benchmark command: builds if needed and prints every figure of the program on the
 # simulated board in one table. The figures of the whole program (idle CPU, start-up) sit
 # beside a floor measured in the same run: a bare Win32 window with eight edit fields
-# refreshed every 500 ms (bench/FloorBench.cpp). Nothing here asserts a timing.
-#   BENCH_IDLE_SECONDS  how long an idle window is watched (default 60)
-#   SOAK_HOURS          hours of mixed use on the virtual clock in the soak table (default
-#                       24: 172,800 refresh cycles, about ten minutes)
+# refreshed every 500 ms (bench/FloorBench.cpp). Then the soak table, and the exporter's
+# table: GET /metrics under wrk and at a steady pace, beside a bare server over the same
+# socket calls (bench/http_bench.py, bench/FloorHttp.cpp). Nothing here asserts a timing.
+#   BENCH_IDLE_SECONDS   how long an idle window is watched (default 60)
+#   SOAK_HOURS           hours of mixed use on the virtual clock in the soak table (default
+#                        24: 172,800 refresh cycles, about ten minutes)
+#   BENCH_HTTP_SECONDS   each wrk run of the exporter's table (default 10; its paced run
+#                        counts for twice as long; the table takes about five minutes)
+#   BENCH_HTTP_REQUESTS  requests each server has answered at its second memory figure
+#                        (default 100000)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash tools/setup-machine.sh >/dev/null
 source tools/wine-env.sh
 arch=$(test_arch)
-tools/build.sh "$arch" release --target hardware_bench ui_bench floor_bench soak_bench Vantoro VantoroSim >/dev/null
+tools/build.sh "$arch" release --target hardware_bench ui_bench floor_bench soak_bench floor_http board_counter \
+  Vantoro VantoroSim VantoroSensors >/dev/null
 tools/build.sh i686 release --target Vantoro VantoroSim >/dev/null
-tools/build.sh "$arch" --target Vantoro VantoroSim >/dev/null  # for the debug sizes below
+# The debug sizes below, and the sharing tests' stand-in driver library for the counting board.
+tools/build.sh "$arch" --target Vantoro VantoroSim shared_winio >/dev/null
 had_display=${DISPLAY:-}
 ensure_prefix
 set_window_management off
@@ -96,4 +104,15 @@ done
 # A day of mixed use: what the program holds after the first hour and at the end.
 echo
 tools/wine-run.sh "$release/bench/soak_bench.exe" | tr -d '\r' | grep '^|'
+
+# The exporter under load, beside its floor, with one wineserver for the whole table (its
+# CPU time is counted too); bench/http_bench.py starts and stops every process it needs.
+echo
+wineserver -k 2>/dev/null || true
+hold_wineserver
+python3 bench/http_bench.py "$(wine_for_exe "$release/sensors/VantoroSensors.exe")" \
+  "$release/sensors/VantoroSensors.exe" "$release/bench/floor_http.exe" "$release/bench/board_counter.exe" \
+  "build/$arch/tests/sharing/sharedwinio/WinIo32.dll" "$(prefix_wineserver)" "$VANTORO_BUILD/bench-http" ||
+  echo "(the exporter's table stopped early: its programs' output is in $VANTORO_BUILD/bench-http)"
+wineserver -k 2>/dev/null || true
 if [ -z "$had_display" ]; then stop_private_display; fi

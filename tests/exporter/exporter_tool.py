@@ -45,9 +45,7 @@ class ToolRun:
 
     def cpu_seconds(self):
         """User and system CPU time the process used so far."""
-        with open("/proc/%d/stat" % self.process.pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        return cpu_seconds(self.process.pid)
 
     def stop(self, seconds=60):
         """Ctrl+C, then the exit code (None when it did not end within the wait)."""
@@ -58,6 +56,13 @@ class ToolRun:
             self.process.kill()
             self.process.wait()
         return code
+
+
+def cpu_seconds(pid):
+    """User and system CPU time a process (any of this machine's) used so far."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def free_port():

@@ -108,22 +108,10 @@ void SharedBoardFixture::SetUp()
         ASSERT_TRUE(CopyFileW(from.c_str(), (folder + L"\\" + name).c_str(), FALSE))
             << "copy of " << std::string(name.begin(), name.end()) << ": error " << GetLastError();
 
-    const std::string name = "Local\\VantoroSharedBoard-" + std::to_string(GetCurrentProcessId());
-    mapping = CreateFileMappingA(
-        INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(sharedboard::Board), name.c_str());
-    ASSERT_NE(nullptr, mapping);
-    board = static_cast<sharedboard::Board*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
-    ASSERT_NE(nullptr, board);
-    sharedboard::Reset(*board);
-    SetEnvironmentVariableA(sharedboard::kMappingVariable, name.c_str());
-}
-
-void SharedBoardFixture::TearDown()
-{
-    if (board != nullptr)
-        UnmapViewOfFile(board);
-    if (mapping != nullptr)
-        CloseHandle(mapping);
+    mapping
+        = std::make_unique<sharedboard::Mapping>("Local\\VantoroSharedBoard-" + std::to_string(GetCurrentProcessId()));
+    board = mapping->Get();
+    ASSERT_NE(nullptr, board) << "the board's mapping: error " << mapping->Error();
 }
 
 std::vector<sharedboard::Access> SharedBoardFixture::Log() const

@@ -5,10 +5,12 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <memory>
 #include <string>
 #include <vector>
 #include "tests/sharing/AccessAnalysis.h"
 #include "tests/sharing/SharedBoard.h"
+#include "tests/sharing/SharedBoardMapping.h"
 
 // The test executable's folder, where the programs' build places them relative to it.
 std::wstring Here();
@@ -62,11 +64,10 @@ size_t TransactionsOf(UINT command);
 class SharedBoardFixture : public ::testing::Test {
 protected:
     std::wstring folder;
-    HANDLE mapping = nullptr;
+    std::unique_ptr<sharedboard::Mapping> mapping;
     sharedboard::Board* board = nullptr;
 
     void SetUp() override;
-    void TearDown() override;
 
     std::wstring Exe(const wchar_t* name) const { return folder + L"\\" + name; }
     std::wstring Output(const wchar_t* stem) const { return folder + L"\\" + stem; }
