@@ -10,8 +10,10 @@ installs them too. Debian's wixl builds the package from package/Vantoro.wxs; ms
 then writes what wixl cannot:
   - the database's code page, 936 (a _ForceCodepage table), then the Chinese names: the
     guide's file name and the Start-menu shortcut's (wixl writes such names empty);
-  - the rollback action's type (wixl drops Execute="rollback", which would make it run at
-    once), and the listening address among the properties passed to the system's side;
+  - the rollback action, which runs the copy of the tool in the Binary table (wixl writes
+    no such row), and the listening address among the properties passed to the system's
+    side;
+  - the service feature's condition: installed by default when the version before had it;
   - the summary information: the template (Intel, Simplified Chinese) and the package
     code, which follows the files' bytes (wixl draws a random one).
 Then it reads the tables back and stops with a message when one is not as written.
@@ -33,15 +35,21 @@ import uuid
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 UPGRADE_CODE = uuid.UUID("5E0B7C44-2D8A-4F36-9C1E-7A3F2B6D9E10")  # as in Vantoro.wxs: never changes
-CODE_PAGE = 936
+# Tables wixl cannot write, in msibuild's import format: the code page, and the service
+# feature's condition (installed by default when the version before had it).
+TABLES = {
+    "_ForceCodepage": "\r\n\r\n936\t_ForceCodepage\r\n",
+    "Condition": "Feature_\tLevel\tCondition\r\ns38\ti2\tS255\r\nCondition\tFeature_\tLevel\r\n"
+    "ExporterService\t1\tSERVICEBEFORE\r\n",
+}
 PROGRAMS = ["Vantoro.exe", "VantoroSim.exe", "VantoroSensors.exe"]
 GUIDE = "使用说明.txt"
 OPTIONAL = {"Alerts": "vantoro-alerts.yml", "Scrape": "prometheus.yml"}
 GUIDE_NAME = "GUIDE.TXT|" + GUIDE  # short|long
 SHORTCUT_NAME = "Vantoro|Fenwyle 硬件监控与调压"  # the dialog, as its version block describes it
-# The rollback action: an exe among the installed files (18), its exit code ignored (64),
-# run only on rollback (256), from the script (1024), as the system (2048).
-ROLLBACK_TYPE = 18 + 64 + 256 + 1024 + 2048
+# The rollback action: an exe from the Binary table (2), its exit code ignored (64), run
+# only on rollback (256), from the script (1024), as the system (2048).
+ROLLBACK_TYPE = 2 + 64 + 256 + 1024 + 2048
 SECURE_PROPERTIES = "WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;VANTOROLISTEN"
 
 
@@ -101,14 +109,16 @@ def build(stage, out, program_version):
             shutil.copyfile(os.path.join(stage, name), os.path.join(work, "guide.txt" if name == GUIDE else name))
         msi = os.path.join(work, "Vantoro.msi")
         run("wixl", "-a", "x86", *defines, "-o", msi, os.path.join(HERE, "Vantoro.wxs"), cwd=work)
-        codepage = os.path.join(work, "_ForceCodepage.idt")
-        with open(codepage, "w", newline="") as f:
-            f.write(f"\r\n\r\n{CODE_PAGE}\t_ForceCodepage\r\n")
-        run("msibuild", msi, "-i", codepage)
+        for table, text in TABLES.items():
+            idt = os.path.join(work, table + ".idt")
+            with open(idt, "w", newline="") as f:
+                f.write(text)
+            run("msibuild", msi, "-i", idt)
         updates = [
             f"UPDATE `File` SET `FileName` = '{GUIDE_NAME}' WHERE `File` = 'Guide'",
             f"UPDATE `Shortcut` SET `Name` = '{SHORTCUT_NAME}' WHERE `Shortcut` = 'DialogShortcut'",
-            f"UPDATE `CustomAction` SET `Type` = {ROLLBACK_TYPE} WHERE `Action` = 'RollbackExporterService'",
+            "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+            f"('RollbackExporterService', {ROLLBACK_TYPE}, 'ServiceTool', '--uninstall-service')",
             f"UPDATE `Property` SET `Value` = '{SECURE_PROPERTIES}' WHERE `Property` = 'SecureCustomProperties'",
         ]
         for update in updates:

@@ -200,7 +200,6 @@ int UninstallService(ServiceSystem& system, const std::wstring& serviceName, Sen
         return kExitServiceFailed;
     }
     out.Write(std::string(kTool) + "the service " + name + " is stopped and removed"
-        + (markedBefore ? " (it was marked for deletion already: it goes once no program holds it open)" : "")
-        + "\n");
+        + (markedBefore ? " (it was marked for deletion already: it goes once no program holds it open)" : "") + "\n");
     return kExitDone;
 }

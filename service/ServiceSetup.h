@@ -12,9 +12,9 @@
 
 // How long the steps wait, ms.
 struct ServiceWaits {
-    DWORD pollMs = 100;        // between two looks at the service's state
-    DWORD startMs = 60000;     // for a start: the grant may load the port driver
-    DWORD stopMs = 30000;      // for a stop: the exporter needs under 3 s
+    DWORD pollMs = 100;          // between two looks at the service's state
+    DWORD startMs = 60000;       // for a start: the grant may load the port driver
+    DWORD stopMs = 30000;        // for a stop: the exporter needs under 3 s
     DWORD processEndMs = 10000;  // for the stopped service's process to end
 };
 

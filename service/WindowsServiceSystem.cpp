@@ -3,8 +3,7 @@
 namespace {
 
 // What the service is opened for: everything installing and removing it does.
-constexpr DWORD kServiceRights
-    = SERVICE_CHANGE_CONFIG | SERVICE_QUERY_STATUS | SERVICE_START | SERVICE_STOP | DELETE;
+constexpr DWORD kServiceRights = SERVICE_CHANGE_CONFIG | SERVICE_QUERY_STATUS | SERVICE_START | SERVICE_STOP | DELETE;
 // Event types the source reports: error, warning and information.
 constexpr DWORD kEventTypes = EVENTLOG_ERROR_TYPE | EVENTLOG_WARNING_TYPE | EVENTLOG_INFORMATION_TYPE;
 
@@ -65,9 +64,9 @@ DWORD WindowsServiceSystem::Open(const std::wstring& name)
 
 DWORD WindowsServiceSystem::Configure(const ServiceDefinition& service)
 {
-    const DWORD error = Outcome(ChangeServiceConfigW(m_service, SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START,
-        SERVICE_ERROR_NORMAL, service.commandLine.c_str(), nullptr, nullptr, nullptr, L"LocalSystem", L"",
-        service.displayName.c_str()));
+    const DWORD error
+        = Outcome(ChangeServiceConfigW(m_service, SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_NORMAL,
+            service.commandLine.c_str(), nullptr, nullptr, nullptr, L"LocalSystem", L"", service.displayName.c_str()));
     return error != NO_ERROR ? error : Describe(m_service, service.description);
 }
 
@@ -98,8 +97,8 @@ DWORD WindowsServiceSystem::Delete() { return Outcome(DeleteService(m_service));
 DWORD WindowsServiceSystem::RegisterEventSource(const std::wstring& name, const std::wstring& messageFile)
 {
     HKEY key = nullptr;
-    DWORD error = RegCreateKeyExW(HKEY_LOCAL_MACHINE, EventSourceKey(name).c_str(), 0, nullptr, 0, KEY_SET_VALUE,
-        nullptr, &key, nullptr);
+    DWORD error = RegCreateKeyExW(
+        HKEY_LOCAL_MACHINE, EventSourceKey(name).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
     if (error != ERROR_SUCCESS)
         return error;
     const DWORD bytes = static_cast<DWORD>((messageFile.size() + 1) * sizeof(wchar_t));

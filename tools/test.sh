@@ -5,7 +5,8 @@
 #   - the shipped programs' imports, headers and manifests: the i686 release build;
 #   - unit, framework, resource and window tests: the debug build (debug checks live);
 #   - end-to-end scenarios: the release programs of the same architecture;
-#   - the packaged 32-bit programs, unpacked from the zip users get: a short scenario.
+#   - the packaged 32-bit programs, unpacked from the zip users get: a short scenario;
+#   - the exporter's service under Wine's sc, and the installer under Wine's msiexec.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -30,7 +31,8 @@ arch=$(test_arch)
 phase "building the tests ($arch, debug)"
 tools/build.sh "$arch"
 phase "building the release programs ($arch) and the package (i686)"
-tools/build.sh "$arch" release --target Vantoro VantoroSim VantoroSensors e2e_inspect e2e_reference_menu
+tools/build.sh "$arch" release --target Vantoro VantoroSim VantoroSensors e2e_inspect e2e_reference_menu \
+  service_board service_winio
 zip=$(bash tools/package.sh | tail -n 1)
 echo "$zip"
 tools/build.sh i686 release --target vista_only >/dev/null
@@ -50,6 +52,7 @@ python3 tests/e2e/desktop_shell.py "$(wine_loader)"  # the scenarios' desktop sh
 cleanup() {
   wineserver -k 2>/dev/null || true
   WINEPREFIX=$root/build/$arch-release/winxp/wineprefix wineserver -k 2>/dev/null || true
+  WINEPREFIX=$root/build/$arch-release/service/wineprefix wineserver -k 2>/dev/null || true
   if [ -z "$had_display" ]; then stop_private_display; fi
 }
 trap cleanup EXIT
@@ -99,6 +102,12 @@ group "end-to-end scenarios and the console tool on the release programs ($arch)
   ctest --test-dir "build/$arch-release" -L "e2e|console" --output-on-failure --no-tests=error
 group "the packaged 32-bit programs (emulated where the kernel runs no 32-bit code)" \
   tests/e2e/run.sh "build/$arch-release" "build/package/e2e" --programs "$unpacked" packaged
+# The service and the package's full run on the test architecture's programs (a 32-bit
+# service would start emulated, a minute a start); the shipped 32-bit package's tables,
+# and its install and removal, which start none of its programs. Verbose: the tests print
+# the service's start and stop times and the installer's size.
+group "the exporter service under Wine's sc and the installer under its msiexec (release, $arch)" \
+  ctest --test-dir "build/$arch-release" -L service --verbose --no-tests=error
 phase ""
 echo "== time per phase"
 printf '%s\n' "${phase_times[@]}"

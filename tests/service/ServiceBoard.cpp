@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr DWORD kPollMs = 50;                  // between two looks for the stop file
+constexpr DWORD kPollMs = 50;                 // between two looks for the stop file
 constexpr DWORD kLongestMs = 30 * 60 * 1000;  // a test that never says stop: the board goes
 
 bool Exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
@@ -29,10 +29,12 @@ bool WriteLog(const wchar_t* path, const sharedboard::Board& board)
     for (LONG i = 0; i < detached; ++i)
         std::fprintf(file, " %lu:%s", static_cast<unsigned long>(board.detaches[i].process),
             board.detaches[i].freed ? "freed" : "exit");
-    std::fprintf(file, "\nlogged %ld of %ld\n", static_cast<long>(board.logged), static_cast<long>(sharedboard::kLogCapacity));
+    std::fprintf(
+        file, "\nlogged %ld of %ld\n", static_cast<long>(board.logged), static_cast<long>(sharedboard::kLogCapacity));
     for (LONG i = 0; i < board.logged; ++i) {
         const sharedboard::Access& a = board.log[i];
-        std::fprintf(file, "%lu %u %u %c\n", static_cast<unsigned long>(a.process), a.port, a.value, a.write ? 'w' : 'r');
+        std::fprintf(
+            file, "%lu %u %u %c\n", static_cast<unsigned long>(a.process), a.port, a.value, a.write ? 'w' : 'r');
     }
     return std::fclose(file) == 0;
 }
@@ -46,8 +48,8 @@ int wmain(int argc, wchar_t* argv[])
         return 1;
     }
     const std::string name = "Global\\VantoroServiceBoard-" + std::to_string(GetCurrentProcessId());
-    HANDLE mapping
-        = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(sharedboard::Board), name.c_str());
+    HANDLE mapping = CreateFileMappingA(
+        INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(sharedboard::Board), name.c_str());
     auto* board = mapping != nullptr
         ? static_cast<sharedboard::Board*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0))
         : nullptr;

@@ -100,9 +100,10 @@ TEST(ServiceLifecycle, InterrogateReportsTheStateAgainAndOtherControlsAreRefused
     RecordedStatus status;
     ServiceLifecycle lifecycle(status);
     lifecycle.Starting();
-    lifecycle.Running([] { });
+    lifecycle.Running([] {});
     EXPECT_EQ(DWORD(NO_ERROR), lifecycle.Control(SERVICE_CONTROL_INTERROGATE));
-    for (DWORD control : {DWORD(SERVICE_CONTROL_PAUSE), DWORD(SERVICE_CONTROL_CONTINUE), DWORD(SERVICE_CONTROL_PARAMCHANGE)})
+    for (DWORD control :
+        {DWORD(SERVICE_CONTROL_PAUSE), DWORD(SERVICE_CONTROL_CONTINUE), DWORD(SERVICE_CONTROL_PARAMCHANGE)})
         EXPECT_EQ(DWORD(ERROR_CALL_NOT_IMPLEMENTED), lifecycle.Control(control)) << "control " << control;
     EXPECT_EQ((std::vector<Report> {kStarting, kRunning, kRunning}), status.reports);
 }

@@ -67,10 +67,7 @@ public:
     DWORD Start() override { return Step("Start"); }
     DWORD Stop() override { return Step("Stop"); }
     DWORD Delete() override { return Step("Delete"); }
-    DWORD RegisterEventSource(const std::wstring&, const std::wstring&) override
-    {
-        return Step("RegisterEventSource");
-    }
+    DWORD RegisterEventSource(const std::wstring&, const std::wstring&) override { return Step("RegisterEventSource"); }
     DWORD RemoveEventSource(const std::wstring&) override { return Step("RemoveEventSource"); }
     DWORD WaitForProcessEnd(DWORD processId, DWORD) override
     {

@@ -24,6 +24,7 @@ from wine_services import (
     SharedBoard,
     Wine,
     alive,
+    answered_page,
     check,
     check_readings_left_bank_restored,
     copy_into,
@@ -57,19 +58,6 @@ class Scraper(threading.Thread):
             self.answered += status == 200
             if status != 200:
                 time.sleep(0.05)
-
-
-def answered_page(port, seconds):
-    """The first page answered within the time: (status, body)."""
-    last = (None, "")
-
-    def answered():
-        nonlocal last
-        last = scrape(port, timeout=2)
-        return last[0] == 200
-
-    wait_for(answered, seconds, step=0.02)
-    return last
 
 
 def check_running_page(port, what):
@@ -136,7 +124,9 @@ def failed_starts(wine, with_driver, no_driver, services_log):
         what = f"a start with {line!r}"
         check(f"{what}: the installation's exit code is the service's, {code}", r.rc == code, r)
         check(f"{what}: it says the service stopped at its start", "stopped at its start with exit code" in r.err, r)
-        state = wait_for_state(wine, "STOPPED", 10, WIN32_EXIT_CODE=ERROR_SERVICE_SPECIFIC_ERROR, SERVICE_EXIT_CODE=code)
+        state = wait_for_state(
+            wine, "STOPPED", 10, WIN32_EXIT_CODE=ERROR_SERVICE_SPECIFIC_ERROR, SERVICE_EXIT_CODE=code
+        )
         check(
             f"{what}: sc query shows STOPPED, 1066 and {code}",
             state.get("STATE") == "STOPPED"

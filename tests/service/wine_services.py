@@ -71,7 +71,9 @@ class Wine:
         stem = os.path.join(self.out, f"{self.runs:02d}-{program}")
         with open(stem + ".out", "wb") as out, open(stem + ".err", "wb") as err:
             rc = subprocess.run([self.loader, *args], stdout=out, stderr=err, stdin=subprocess.DEVNULL, timeout=timeout)
-        text = [open(stem + ext, "rb").read().decode("gbk", "replace").replace("\r\n", "\n") for ext in (".out", ".err")]
+        text = [
+            open(stem + ext, "rb").read().decode("gbk", "replace").replace("\r\n", "\n") for ext in (".out", ".err")
+        ]
         return Result(rc.returncode, *text)
 
     def start(self, name, *args):
@@ -159,6 +161,19 @@ def scrape(port, timeout=5):
             return answer.status, answer.read().decode("utf-8", "replace")
     except (urllib.error.URLError, OSError) as e:
         return None, str(e)
+
+
+def answered_page(port, seconds):
+    """The first page answered 200 within the time, else the last answer: (status, body)."""
+    last = (None, "")
+
+    def answered():
+        nonlocal last
+        last = scrape(port, timeout=2)
+        return last[0] == 200
+
+    wait_for(answered, seconds, step=0.02)
+    return last
 
 
 def free_port():
