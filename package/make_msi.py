@@ -11,8 +11,7 @@ then writes what wixl cannot:
   - the database's code page, 936 (a _ForceCodepage table), then the Chinese names: the
     guide's file name and the Start-menu shortcut's (wixl writes such names empty);
   - the rollback action, which runs the copy of the tool in the Binary table (wixl writes
-    no such row), and the listening address among the properties passed to the system's
-    side;
+    no such row), and the service's properties among those passed to the system's side;
   - the service feature's condition: installed by default when the version before had it;
   - the summary information: the template (Intel, Simplified Chinese) and the package
     code, which follows the files' bytes (wixl draws a random one).
@@ -50,7 +49,7 @@ SHORTCUT_NAME = "Vantoro|Fenwyle 硬件监控与调压"  # the dialog, as its ve
 # The rollback action: an exe from the Binary table (2), its exit code ignored (64), run
 # only on rollback (256), from the script (1024), as the system (2048).
 ROLLBACK_TYPE = 2 + 64 + 256 + 1024 + 2048
-SECURE_PROPERTIES = "WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;VANTOROLISTEN"
+SECURE_PROPERTIES = "WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;VANTOROLISTEN;VANTOROALLOW;SERVEALLOW"
 
 
 def package_version(program_version):

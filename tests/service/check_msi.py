@@ -49,7 +49,9 @@ UNINSTALL_KEYS = [
     r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall",
     r"HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall",
 ]
+SERVICE_KEY = r"HKLM\SYSTEM\CurrentControlSet\Services\VantoroSensors"
 SOURCE_KEY = r"HKLM\SYSTEM\CurrentControlSet\Services\EventLog\Application\VantoroSensors"
+ALLOWED = "127.0.0.0/8"  # the networks the installed service serves: the test's scrapes come from loopback
 ERROR_INSTALL_FAILURE_LOW = 1603 & 0xFF  # Wine gives the low 8 bits of an exit code
 ERROR_FUNCTION_FAILED_LOW = 1627 & 0xFF
 timings = []
@@ -133,7 +135,10 @@ def check_tables(msi, stage, version):
         properties.get("UpgradeCode") == "{" + str(make_msi.UPGRADE_CODE).upper() + "}",
         properties.get("UpgradeCode"),
     )
-    check("VANTOROLISTEN passes to the system's side", "VANTOROLISTEN" in properties.get("SecureCustomProperties", ""))
+    secure = properties.get("SecureCustomProperties", "").split(";")
+    check(
+        "the service's properties pass to the system's side", {"VANTOROLISTEN", "VANTOROALLOW"} <= set(secure), secure
+    )
     info = summary(msi)
     check("installer version 3.01 (Windows Installer 3.1, XP SP3)", info.get("Version", "").startswith("301 "), info)
     check("for 32-bit Windows, Simplified Chinese", info.get("Template") == "Intel;2052", info.get("Template"))
@@ -155,7 +160,10 @@ def check_tables(msi, stage, version):
     check("inside the programs' feature", service.get("Feature_Parent") == "Programs", service)
     actions = rows_by(msi, "CustomAction", "Action")
     wanted = {
-        "InstallExporterService": ("3090", "--install-service --serve [VANTOROLISTEN]"),  # deferred, as the system
+        "InstallExporterService": (
+            "3090",
+            "--install-service --serve [VANTOROLISTEN] [SERVEALLOW]",
+        ),  # deferred, as the system
         "UninstallExporterService": ("3154", "--uninstall-service"),  # the same, its exit code ignored
         "RollbackExporterService": ("3394", "--uninstall-service"),  # rollback only, the tool from Binary
     }
@@ -305,13 +313,15 @@ def check_service_feature(wine, packages, board_program, library):
         "/qn",
         "ADDLOCAL=Programs,ExporterService",
         f"VANTOROLISTEN={listen}",
+        f"VANTOROALLOW={ALLOWED}",
     )
     check("installed with the service feature", r.rc == 0, r)
     program = INSTALLED + "\\VantoroSensors.exe"
     state = sc_query(wine)
     check("the service runs", state.get("STATE") == "RUNNING", state.get("text"))
-    image = reg_query(wine, r"HKLM\SYSTEM\CurrentControlSet\Services\VantoroSensors").get("ImagePath")
-    check("it runs the installed tool on the address given", image == f'"{program}" --service --serve {listen}', image)
+    command = f'"{program}" --service --serve {listen} --allow {ALLOWED}'
+    image = reg_query(wine, SERVICE_KEY).get("ImagePath")
+    check("it runs the installed tool with the address and networks given", image == command, image)
     status, body = answered_page(port, 30)
     check("it is scraped", status == 200 and "\nvantoro_simulated 0\n" in body, (status, body[-300:]))
     before = service_processes(program)
@@ -326,8 +336,10 @@ def check_service_feature(wine, packages, board_program, library):
     check("the service runs after the upgrade", state.get("STATE") == "RUNNING", state.get("text"))
     after = service_processes(program)
     check("in a process of the later version", after and after != before, (before, after))
+    image = reg_query(wine, SERVICE_KEY).get("ImagePath")
+    check("with the address and networks given before", image == command, image)
     status, body = answered_page(port, 30)
-    check("on the address given before, scraped", status == 200, (status, body[-300:]))
+    check("scraped after the upgrade", status == 200, (status, body[-300:]))
 
     r = msiexec(wine, "removal with the service", "/x", "Z:" + later_msi.replace("/", "\\"), "/qn")
     check("the removal goes through", r.rc == 0, r)
