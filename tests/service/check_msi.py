@@ -37,6 +37,7 @@ from wine_services import (
     reg_query,
     sc_query,
     service_processes,
+    windows_path,
 )
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -84,7 +85,7 @@ def msiexec(wine, what, *args):
     with its log's text."""
     log = os.path.join(wine.out, f"msiexec-{len(timings) + 1:02d}.log")
     began = time.monotonic()
-    r = wine.run("msiexec", *args, "/l*v", "Z:" + log.replace("/", "\\"))
+    r = wine.run("msiexec", *args, "/l*v", windows_path(log))
     timings.append((what, time.monotonic() - began))
     r.log = open(log, "rb").read().decode("gbk", "replace") if os.path.exists(log) else ""
     return r
@@ -105,7 +106,7 @@ def uninstall_entries(wine):
         exported = os.path.join(wine.out, f"uninstall-{n}.reg")
         if os.path.exists(exported):
             os.remove(exported)
-        wine.run("reg", "export", key, "Z:" + exported.replace("/", "\\"), "/y")
+        wine.run("reg", "export", key, windows_path(exported), "/y")
         text = open(exported, "rb").read().decode("utf-16", "replace") if os.path.exists(exported) else ""
         for block in text.split("\n[")[1:]:
             name = block.split("]")[0]
@@ -193,7 +194,7 @@ def check_tables(msi, stage, version):
 
 def check_shipped(wine, msi, stage, version):
     """Installed without the service, and removed: files, shortcut, uninstall entry."""
-    r = msiexec(wine, "install of the shipped package", "/i", "Z:" + msi.replace("/", "\\"), "/qn")
+    r = msiexec(wine, "install of the shipped package", "/i", windows_path(msi), "/qn")
     check("the shipped package installs (/qn)", r.rc == 0, r)
     folder = host_path(INSTALLED)
     expected = sorted(
@@ -222,7 +223,7 @@ def check_shipped(wine, msi, stage, version):
     check("one uninstall entry", [v for _, v in entries] == [make_msi.package_version(version)], entries)
     check("no service without the feature", sc_query(wine)["exit"] == 1)
 
-    r = msiexec(wine, "removal of the shipped package", "/x", "Z:" + msi.replace("/", "\\"), "/qn")
+    r = msiexec(wine, "removal of the shipped package", "/x", windows_path(msi), "/qn")
     check("the shipped package is removed (/x /qn)", r.rc == 0, r)
     check("no file or folder left", folder_holds(folder) is None, folder_holds(folder))
     check("no shortcut left", not os.path.exists(shortcut), shortcut)
@@ -263,6 +264,20 @@ def build_packages(build, out, version):
     return packages
 
 
+def install_with_service(wine, what, msi, listen, *more):
+    """A first installation with the service feature, silent."""
+    return msiexec(
+        wine,
+        what,
+        "/i",
+        windows_path(msi),
+        "/qn",
+        "ADDLOCAL=Programs,ExporterService",
+        f"VANTOROLISTEN={listen}",
+        *more,
+    )
+
+
 def check_service_feature(wine, packages, board_program, library):
     (first, first_msi), (later, later_msi) = packages
     folder = host_path(INSTALLED)
@@ -279,15 +294,7 @@ def check_service_feature(wine, packages, board_program, library):
     taken.bind(("127.0.0.1", 0))
     taken.listen()
     listen = f"127.0.0.1:{taken.getsockname()[1]}"
-    r = msiexec(
-        wine,
-        "install with a start that fails",
-        "/i",
-        "Z:" + first_msi.replace("/", "\\"),
-        "/qn",
-        "ADDLOCAL=Programs,ExporterService",
-        f"VANTOROLISTEN={listen}",
-    )
+    r = install_with_service(wine, "install with a start that fails", first_msi, listen)
     taken.close()
     check(
         "a service that cannot start fails the installation",
@@ -305,16 +312,7 @@ def check_service_feature(wine, packages, board_program, library):
 
     port = free_port()
     listen = f"127.0.0.1:{port}"
-    r = msiexec(
-        wine,
-        "install with the service",
-        "/i",
-        "Z:" + first_msi.replace("/", "\\"),
-        "/qn",
-        "ADDLOCAL=Programs,ExporterService",
-        f"VANTOROLISTEN={listen}",
-        f"VANTOROALLOW={ALLOWED}",
-    )
+    r = install_with_service(wine, "install with the service", first_msi, listen, f"VANTOROALLOW={ALLOWED}")
     check("installed with the service feature", r.rc == 0, r)
     program = INSTALLED + "\\VantoroSensors.exe"
     state = sc_query(wine)
@@ -326,7 +324,7 @@ def check_service_feature(wine, packages, board_program, library):
     check("it is scraped", status == 200 and "\nvantoro_simulated 0\n" in body, (status, body[-300:]))
     before = service_processes(program)
 
-    r = msiexec(wine, "upgrade to the later version", "/i", "Z:" + later_msi.replace("/", "\\"), "/qn")
+    r = msiexec(wine, "upgrade to the later version", "/i", windows_path(later_msi), "/qn")
     check("the later version installs over it", r.rc == 0, r)
     entries = uninstall_entries(wine)
     check(
@@ -341,7 +339,7 @@ def check_service_feature(wine, packages, board_program, library):
     status, body = answered_page(port, 30)
     check("scraped after the upgrade", status == 200, (status, body[-300:]))
 
-    r = msiexec(wine, "removal with the service", "/x", "Z:" + later_msi.replace("/", "\\"), "/qn")
+    r = msiexec(wine, "removal with the service", "/x", windows_path(later_msi), "/qn")
     check("the removal goes through", r.rc == 0, r)
     check("no service left", sc_query(wine)["exit"] == 1, sc_query(wine))
     check("no process of it left", service_processes(program) == [], service_processes(program))
