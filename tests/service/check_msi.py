@@ -254,6 +254,12 @@ def build_packages(build, out, version):
             stderr=log,
             check=True,
         )
+    # The alert rules and the scrape configuration, where the package's stage holds none
+    # yet: a package takes what its stage holds.
+    for name in make_msi.OPTIONAL.values():
+        if not os.path.exists(os.path.join(stage, name)):
+            with open(os.path.join(stage, name), "w") as f:
+                f.write(f"# {name}: the installer test's own\n")
     fields = version.split(".")
     later = ".".join(fields[:3] + [str(int(fields[3]) + 1)])
     packages = []
@@ -261,6 +267,12 @@ def build_packages(build, out, version):
         msi = os.path.join(out, f"Vantoro-{v}-test.msi")
         make_msi.build(stage, msi, v)
         packages.append((v, msi))
+    names = [row["FileName"].split("|")[-1] for row in table(packages[0][1], "File")]
+    check(
+        "a package takes the alert rules and scrape configuration staged",
+        set(make_msi.OPTIONAL.values()) <= set(names),
+        names,
+    )
     return packages
 
 
@@ -314,6 +326,8 @@ def check_service_feature(wine, packages, board_program, library):
     listen = f"127.0.0.1:{port}"
     r = install_with_service(wine, "install with the service", first_msi, listen, f"VANTOROALLOW={ALLOWED}")
     check("installed with the service feature", r.rc == 0, r)
+    optional = [n for n in make_msi.OPTIONAL.values() if os.path.exists(os.path.join(folder, n))]
+    check("the alert rules and the scrape configuration installed", len(optional) == 2, folder_holds(folder))
     program = INSTALLED + "\\VantoroSensors.exe"
     state = sc_query(wine)
     check("the service runs", state.get("STATE") == "RUNNING", state.get("text"))
