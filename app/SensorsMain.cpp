@@ -55,7 +55,7 @@ int ServeMain(const std::vector<std::string>& args, FileOutput& out, FileOutput&
     case ServeMode::UninstallService:
         return UninstallExporterService(out, err);
     case ServeMode::RunService:
-        return RunExporterService(options);
+        return RunExporterService(options, err);
     default:
         break;
     }

@@ -33,3 +33,19 @@ function(vantoro_add_test name)
     set_property(GLOBAL APPEND PROPERTY VANTORO_SMOKE32_LIBS ${T_LIBS})
   endif()
 endfunction()
+
+# vantoro_stand_in_driver(TARGET FOLDER [NAME]): a stand-in port-driver library built by
+# the tests, as the programs load it: NAME.dll (default WinIo32) in FOLDER, its stdcall
+# exports undecorated, the sources' root on its include path, no runtime DLL of its own.
+function(vantoro_stand_in_driver target folder)
+  set(name WinIo32)
+  if(ARGC GREATER 2)
+    set(name ${ARGV2})
+  endif()
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${folder})
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86")
+    target_link_options(${target} PRIVATE -Wl,--kill-at)  # undecorated stdcall names
+  endif()
+  target_link_options(${target} PRIVATE -static-libgcc)
+endfunction()

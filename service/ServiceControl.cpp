@@ -1,14 +1,38 @@
 #include "service/ServiceControl.h"
+#include "platform/ProgramPath.h"
 #include "sensors/SensorsOptions.h"
+#include "service/ServiceNames.h"
+#include "service/ServiceSetup.h"
+#include "service/WindowsServiceSystem.h"
 
-int InstallExporterService(const ServeOptions&, SensorsOutput&, SensorsOutput& err)
+ServiceDefinition ExporterServiceDefinition(const std::wstring& programPath, const ServeOptions& options)
 {
-    err.Write("VantoroSensors: the service is not built yet\n");
-    return kExitServiceFailed;
+    const std::string arguments = ServeArguments(options);  // ASCII: addresses, numbers, options
+    ServiceDefinition service;
+    service.name = kServiceName;
+    service.displayName = kServiceDisplayName;
+    service.description = kServiceDescription;
+    service.commandLine = L"\"" + programPath + L"\" --service " + std::wstring(arguments.begin(), arguments.end());
+    service.programPath = programPath;
+    return service;
 }
 
-int UninstallExporterService(SensorsOutput&, SensorsOutput& err)
+int InstallExporterService(const ServeOptions& options, SensorsOutput& out, SensorsOutput& err)
 {
-    err.Write("VantoroSensors: the service is not built yet\n");
-    return kExitServiceFailed;
+    const std::wstring program = RunningProgramPath();
+    if (program.empty()) {
+        err.Write("VantoroSensors: could not install the service: the program's own path is unknown\n");
+        return kExitServiceFailed;
+    }
+    const ServerSettings& settings = options.settings;
+    const std::string served = "http://" + exporter::Ipv4Text(settings.listen.address) + ":"
+        + std::to_string(settings.listen.port) + "/metrics";
+    WindowsServiceSystem system;
+    return InstallService(system, ExporterServiceDefinition(program, options), served, out, err);
+}
+
+int UninstallExporterService(SensorsOutput& out, SensorsOutput& err)
+{
+    WindowsServiceSystem system;
+    return UninstallService(system, kServiceName, out, err);
 }

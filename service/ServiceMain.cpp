@@ -1,4 +1,147 @@
 #include "service/ServiceMain.h"
+#include <windows.h>
+#include <string>
+#include "ServiceEvents.h"  // the message table's numbers, made by windmc from ServiceEvents.mc
+#include "sensors/ChosenBus.h"
 #include "sensors/SensorsOptions.h"
+#include "server/ServeRun.h"
+#include "service/ServiceLifecycle.h"
+#include "service/ServiceNames.h"
 
-int RunExporterService(const ServeOptions&) { return kExitServiceFailed; }
+namespace {
+
+// The lines a run writes (a failed start's one), kept for the event log: a service has
+// no console.
+class KeptLines : public SensorsOutput {
+public:
+    bool Write(const std::string& text) override
+    {
+        m_text += text;
+        return true;
+    }
+    const std::string& Text() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+class ManagerStatus : public ServiceStatusSink {
+public:
+    void Attach(SERVICE_STATUS_HANDLE handle) { m_handle = handle; }
+    void Report(const SERVICE_STATUS& status) override
+    {
+        SERVICE_STATUS copy = status;
+        SetServiceStatus(m_handle, &copy);
+    }
+
+private:
+    SERVICE_STATUS_HANDLE m_handle = nullptr;
+};
+
+// The run, as the service sees it: the lifecycle hears when the server listens and when
+// it has stopped.
+class ServiceServeHost : public ServeHost {
+public:
+    explicit ServiceServeHost(ServiceLifecycle& lifecycle) : m_lifecycle(lifecycle) { }
+    void Listening(ExporterServer& server, const std::string&) override
+    {
+        m_lifecycle.Running([&server] { server.RequestStop(); });
+    }
+    void Stopped() override { m_lifecycle.Stopping(); }
+
+private:
+    ServiceLifecycle& m_lifecycle;
+};
+
+// The process's one service. It lives on the stack of RunExporterService, whose call to
+// the dispatcher returns only after the service has stopped, so the control handler,
+// which runs inside that call, never outlives it.
+struct ServiceProcess {
+    explicit ServiceProcess(const ServeOptions& serve) : options(serve), lifecycle(status) { }
+    const ServeOptions& options;
+    ManagerStatus status;
+    ServiceLifecycle lifecycle;
+    int exitCode = kExitServiceFailed;  // until the run gives its own
+};
+ServiceProcess* g_process = nullptr;
+
+// Text in the program's code page, as wide text for the event log.
+std::wstring Widened(const std::string& text)
+{
+    if (text.empty())
+        return std::wstring();
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
+    return wide;
+}
+
+// One event from the installed source: why the start failed, without the program's name
+// (the source names it) and the line's end.
+void ReportStartFailure(const std::string& lines)
+{
+    std::string line = lines;
+    const std::string prefix = "VantoroSensors: ";
+    if (line.compare(0, prefix.size(), prefix) == 0)
+        line.erase(0, prefix.size());
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    const std::wstring text = Widened(line.empty() ? "no reason was given" : line);
+    HANDLE source = RegisterEventSourceW(nullptr, kServiceName);
+    if (source == nullptr)
+        return;
+    const wchar_t* strings[] = {text.c_str()};
+    ReportEventW(source, EVENTLOG_ERROR_TYPE, 0, MSG_START_FAILED, nullptr, 1, 0, strings, nullptr);
+    DeregisterEventSource(source);
+}
+
+DWORD WINAPI ControlHandler(DWORD control, DWORD, void*, void* context)
+{
+    return static_cast<ServiceLifecycle*>(context)->Control(control);
+}
+
+void WINAPI ServiceEntry(DWORD, LPWSTR*)
+{
+    ServiceProcess& process = *g_process;
+    const SERVICE_STATUS_HANDLE handle
+        = RegisterServiceCtrlHandlerExW(kServiceName, ControlHandler, &process.lifecycle);
+    if (handle == nullptr)
+        return;  // the manager has no channel to it: nothing to report to
+    process.status.Attach(handle);
+    process.lifecycle.Starting();
+    KeptLines lines;
+    const ServeOptions& options = process.options;
+    // The port bus lives inside this call: STOPPED is reported after the driver library
+    // has been let go, with the bank select as every reading leaves it.
+    const int exitCode
+        = RunOnChosenBus(options.simulated, [&](PortBus& bus, const std::string& folder, const SharedBusLocks* locks) {
+              ServiceServeHost host(process.lifecycle);
+              return Serve(options.settings, bus, folder, locks, lines, host);
+          });
+    if (exitCode != kExitDone)
+        ReportStartFailure(lines.Text());
+    process.exitCode = exitCode;
+    process.lifecycle.Finished(exitCode);
+}
+
+}  // namespace
+
+int RunExporterService(const ServeOptions& options, SensorsOutput& err)
+{
+    ServiceProcess process(options);
+    g_process = &process;
+    std::wstring name = kServiceName;
+    SERVICE_TABLE_ENTRYW table[] = {{&name[0], ServiceEntry}, {nullptr, nullptr}};
+    if (StartServiceCtrlDispatcherW(table))
+        return process.exitCode;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FAILED_SERVICE_CONTROLLER_CONNECT) {
+        err.Write("VantoroSensors: --service is for the service control manager, which starts the installed "
+                  "service with it; serve from this console with --serve, or install the service with "
+                  "--install-service\n");
+        return kExitBadArguments;
+    }
+    err.Write("VantoroSensors: the service control manager refused the service's start (Windows error "
+        + std::to_string(error) + ")\n");
+    return kExitServiceFailed;
+}

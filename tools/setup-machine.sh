@@ -17,6 +17,7 @@ packages=(
   locales fonts-wqy-zenhei fonts-arphic-gbsn00lp fonts-wine python3 xauth bc clang-format black flake8 git
   clang libfuzzer-14-dev curl wrk
   prometheus
+  wixl msitools
 )
 
 missing=()

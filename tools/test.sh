@@ -9,7 +9,8 @@
 #     built exporter under Wine on loopback;
 #   - the packaged 32-bit programs, unpacked from the zip users get: a short scenario;
 #   - the alert rules and the example configuration in the zip, with Prometheus's own tools,
-#     and the harness that runs a Prometheus server for tests (no Wine).
+#     and the harness that runs a Prometheus server for tests (no Wine);
+#   - the exporter's service under Wine's sc, and the installer under Wine's msiexec.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -34,7 +35,8 @@ arch=$(test_arch)
 phase "building the tests ($arch, debug)"
 tools/build.sh "$arch"
 phase "building the release programs ($arch) and the package (i686)"
-tools/build.sh "$arch" release --target Vantoro VantoroSim VantoroSensors e2e_inspect e2e_reference_menu
+tools/build.sh "$arch" release --target Vantoro VantoroSim VantoroSensors e2e_inspect e2e_reference_menu \
+  service_board service_winio
 zip=$(bash tools/package.sh | tail -n 1)
 echo "$zip"
 tools/build.sh i686 release --target vista_only >/dev/null
@@ -57,7 +59,7 @@ python3 tests/e2e/desktop_shell.py "$(wine_loader)"  # the scenarios' desktop sh
 cleanup() {
   wineserver -k 2>/dev/null || true
   local folder
-  for folder in winxp dpi120 dpi144; do
+  for folder in winxp dpi120 dpi144 service; do
     WINEPREFIX=$root/build/$arch-release/$folder/wineprefix wineserver -k 2>/dev/null || true
   done
   if [ -z "$had_display" ]; then stop_private_display; fi
@@ -115,6 +117,12 @@ group "the exporter under Wine on loopback: pages, start-up errors, abuse (relea
   ctest --test-dir "build/$arch-release" -L exporter --output-on-failure --no-tests=error
 group "the packaged 32-bit programs (emulated where the kernel runs no 32-bit code)" \
   tests/e2e/run.sh "build/$arch-release" "build/package/e2e" --programs "$unpacked" packaged
+# The service and the package's full run on the test architecture's programs (a 32-bit
+# service would start emulated, a minute a start); the shipped 32-bit package's tables,
+# and its install and removal, which start none of its programs. Verbose: the tests print
+# the service's start and stop times and the installer's size.
+group "the exporter service under Wine's sc and the installer under its msiexec (release, $arch)" \
+  ctest --test-dir "build/$arch-release" -L service --verbose --no-tests=error
 phase ""
 echo "== time per phase"
 printf '%s\n' "${phase_times[@]}"

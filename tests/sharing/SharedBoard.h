@@ -3,14 +3,17 @@
 // host's register block at 0x1C40 with the voltage-control device behind it (a
 // transaction completes at once), and an ordered log of every port access naming the
 // process that made it. It lives in a named file mapping, whose name the test passes to
-// the programs it starts in an environment variable.
+// the programs it starts in an environment variable, or, for programs that another
+// process starts (the service control manager), in a file beside the library.
 #pragma once
 #include <windows.h>
 
 namespace sharedboard {
 
 constexpr char kMappingVariable[] = "VANTORO_SHARED_BOARD";
+constexpr wchar_t kMappingFile[] = L"SharedBoard.name";  // beside the library: the name, when no variable is set
 constexpr LONG kLogCapacity = 1 << 16;
+constexpr LONG kDetachCapacity = 64;
 
 constexpr WORD kIndexPort = 0x295, kDataPort = 0x296;
 constexpr WORD kSmbusBase = 0x1C40, kSmbusPorts = 16;
@@ -25,6 +28,13 @@ struct Access {
     BYTE write;  // 1 for a write, 0 for a read
 };
 
+// A process letting the library go: by FreeLibrary, or at its end (ExitProcess; a process
+// that is terminated lets nothing go).
+struct Detach {
+    DWORD process;
+    DWORD freed;  // 1: FreeLibrary, 0: the process's end
+};
+
 struct Board {
     volatile LONG busy;  // one access at a time, as on the real bus
     BYTE sensorIndex;
@@ -32,7 +42,9 @@ struct Board {
     BYTE sensor[2][256];  // bank 0 and bank 1
     BYTE smbus[kSmbusPorts];
     BYTE device[256];
-    volatile LONG logged;  // entries written, at most kLogCapacity
+    volatile LONG detached;            // processes that let the library go, at most kDetachCapacity
+    Detach detaches[kDetachCapacity];  // in order
+    volatile LONG logged;              // entries written, at most kLogCapacity
     Access log[kLogCapacity];
 };
 

@@ -1,0 +1,205 @@
+#include "service/ServiceSetup.h"
+#include "platform/CodePageText.h"
+#include "sensors/SensorsOptions.h"
+
+namespace {
+
+constexpr char kTool[] = "VantoroSensors: ";
+
+// What the run does, as its lines say it: "installing the service needs ...", "could not
+// install the service".
+struct Action {
+    const char* doing;
+    const char* verb;
+};
+constexpr Action kInstall {"installing", "install"};
+constexpr Action kRemove {"removing", "remove"};
+
+std::string Seconds(DWORD ms) { return std::to_string(ms / 1000) + " s"; }
+
+// One step the system refused: the line and the exit code.
+int StepFailed(const Action& action, const std::string& step, DWORD error, SensorsOutput& err)
+{
+    if (error == ERROR_ACCESS_DENIED) {
+        err.Write(std::string(kTool) + action.doing
+            + " the service needs an administrator: on Windows Vista and later run this from a prompt started "
+              "with \"Run as administrator\", on Windows XP from an administrator's account\n");
+        return kExitNotAdministrator;
+    }
+    err.Write(std::string(kTool) + "could not " + action.verb + " the service: " + step + " failed (Windows error "
+        + std::to_string(error) + ")\n");
+    return kExitServiceFailed;
+}
+
+// A stop and the waits for it: NO_ERROR; WAIT_TIMEOUT with the line that says what did not
+// end in time; or the step the system refused and its error.
+struct StopResult {
+    DWORD error = NO_ERROR;
+    std::string what;  // the step, or the line for a timeout
+};
+
+// Asks the open service to stop (once it can take the request: a starting one is waited
+// for) and waits until it has stopped and its process has ended.
+StopResult StopAndWait(ServiceSystem& system, const std::string& name, const ServiceWaits& waits)
+{
+    ServiceState state;
+    DWORD error = system.Query(state);
+    if (error != NO_ERROR)
+        return {error, "asking for its state"};
+    DWORD processId = state.processId;
+    bool asked = false;
+    for (DWORD waited = 0; state.state != SERVICE_STOPPED; waited += waits.pollMs) {
+        const bool canAsk = state.state != SERVICE_STOP_PENDING && state.state != SERVICE_START_PENDING;
+        if (!asked && canAsk) {
+            error = system.Stop();
+            if (error == NO_ERROR || error == ERROR_SERVICE_NOT_ACTIVE)
+                asked = true;
+            else if (error != ERROR_SERVICE_CANNOT_ACCEPT_CTRL)  // between two states: asked again next time
+                return {error, "asking it to stop"};
+        }
+        if (waited >= waits.stopMs)
+            return {WAIT_TIMEOUT, "the service " + name + " did not stop within " + Seconds(waits.stopMs)};
+        system.Pause(waits.pollMs);
+        error = system.Query(state);
+        if (error != NO_ERROR)
+            return {error, "asking for its state"};
+        if (state.processId != 0)
+            processId = state.processId;
+    }
+    if (processId != 0 && system.WaitForProcessEnd(processId, waits.processEndMs) != NO_ERROR)
+        return {WAIT_TIMEOUT,
+            "the service " + name + " stopped, but its process (id " + std::to_string(processId) + ") still ran "
+                + Seconds(waits.processEndMs) + " later"};
+    return {};
+}
+
+std::string MarkedForDeletionLine(const std::string& name)
+{
+    return std::string(kTool) + "could not install the service: the service " + name
+        + " is marked for deletion and a program still holds it open (the Services window, for one): close "
+          "that program, or restart Windows, then install again\n";
+}
+
+}  // namespace
+
+std::string ExitCodeMeaning(DWORD exitCode)
+{
+    switch (exitCode) {
+    case kExitNoPortAccess:
+        return "port access refused: the port-driver library in the program's folder is missing or refused access";
+    case kExitBadArguments:
+        return "its command line was not understood";
+    case kExitAddressNotLocal:
+        return "the address to listen on is not one of this machine's";
+    case kExitPortTaken:
+        return "another program listens on the port, or the system keeps it";
+    case kExitNetworkFailed:
+        return "the network could not be started";
+    default:
+        return "the Application event log says why";
+    }
+}
+
+int InstallService(ServiceSystem& system, const ServiceDefinition& service, const std::string& served,
+    SensorsOutput& out, SensorsOutput& err, const ServiceWaits& waits)
+{
+    const std::string name = ToCodePage(service.name);
+    DWORD error = system.Connect(true);
+    if (error != NO_ERROR)
+        return StepFailed(kInstall, "connecting to the service control manager", error, err);
+    error = system.Create(service);
+    if (error == ERROR_SERVICE_EXISTS) {
+        // Installed before: stopped, so that its next start takes the new command line.
+        error = system.Open(service.name);
+        if (error != NO_ERROR)
+            return StepFailed(kInstall, "opening the service installed before", error, err);
+        const StopResult stopped = StopAndWait(system, name, waits);
+        if (stopped.error == WAIT_TIMEOUT) {
+            err.Write(std::string(kTool) + "could not install the service: " + stopped.what + "\n");
+            return kExitServiceFailed;
+        }
+        if (stopped.error != NO_ERROR)
+            return StepFailed(kInstall, stopped.what, stopped.error, err);
+        error = system.Configure(service);
+        if (error == NO_ERROR)
+            out.Write(std::string(kTool) + "the service " + name + " was installed before: its configuration is "
+                + "updated\n");
+    }
+    if (error == ERROR_SERVICE_MARKED_FOR_DELETE) {
+        err.Write(MarkedForDeletionLine(name));
+        return kExitServiceFailed;
+    }
+    if (error != NO_ERROR)
+        return StepFailed(kInstall, "registering it", error, err);
+    error = system.RegisterEventSource(service.name, service.programPath);
+    if (error != NO_ERROR)
+        return StepFailed(kInstall, "registering its event source in the Application log", error, err);
+
+    error = system.Start();
+    if (error != NO_ERROR && error != ERROR_SERVICE_ALREADY_RUNNING)
+        return StepFailed(kInstall, "starting it", error, err);
+    ServiceState state;
+    for (DWORD waited = 0;; waited += waits.pollMs) {
+        error = system.Query(state);
+        if (error != NO_ERROR)
+            return StepFailed(kInstall, "asking for its state", error, err);
+        if (state.state == SERVICE_RUNNING || state.state == SERVICE_STOPPED)
+            break;
+        if (waited >= waits.startMs) {
+            err.Write(std::string(kTool) + "the service " + name + " is installed and was started, but it did not "
+                + "report running within " + Seconds(waits.startMs) + "\n");
+            return kExitServiceFailed;
+        }
+        system.Pause(waits.pollMs);
+    }
+    if (state.state == SERVICE_RUNNING) {
+        out.Write(std::string(kTool) + "the service " + name + " is installed and running: it serves " + served + "\n");
+        return kExitDone;
+    }
+    const std::string again = "; when that is mended, start it with: sc start " + name + "\n";
+    if (state.win32ExitCode == ERROR_SERVICE_SPECIFIC_ERROR && state.specificExitCode != 0) {
+        err.Write(std::string(kTool) + "the service " + name + " is installed but stopped at its start with exit code "
+            + std::to_string(state.specificExitCode) + " (" + ExitCodeMeaning(state.specificExitCode)
+            + "; the Application event log has its line)" + again);
+        return static_cast<int>(state.specificExitCode);
+    }
+    err.Write(std::string(kTool) + "the service " + name + " is installed but stopped at its start (Windows error "
+        + std::to_string(state.win32ExitCode) + ")" + again);
+    return kExitServiceFailed;
+}
+
+int UninstallService(ServiceSystem& system, const std::wstring& serviceName, SensorsOutput& out, SensorsOutput& err,
+    const ServiceWaits& waits)
+{
+    const std::string name = ToCodePage(serviceName);
+    DWORD error = system.Connect(false);
+    if (error != NO_ERROR)
+        return StepFailed(kRemove, "connecting to the service control manager", error, err);
+    error = system.Open(serviceName);
+    if (error == ERROR_SERVICE_DOES_NOT_EXIST) {
+        error = system.RemoveEventSource(serviceName);  // left behind by an earlier removal cut short
+        if (error != NO_ERROR)
+            return StepFailed(kRemove, "removing its event source from the Application log", error, err);
+        out.Write(std::string(kTool) + "the service " + name + " is not installed: nothing to remove\n");
+        return kExitDone;
+    }
+    if (error != NO_ERROR)
+        return StepFailed(kRemove, "opening it", error, err);
+    const StopResult stopped = StopAndWait(system, name, waits);
+    if (stopped.error != NO_ERROR && stopped.error != WAIT_TIMEOUT)
+        return StepFailed(kRemove, stopped.what, stopped.error, err);
+    error = system.Delete();
+    const bool markedBefore = error == ERROR_SERVICE_MARKED_FOR_DELETE;
+    if (error != NO_ERROR && !markedBefore)
+        return StepFailed(kRemove, "deleting it", error, err);
+    error = system.RemoveEventSource(serviceName);
+    if (error != NO_ERROR)
+        return StepFailed(kRemove, "removing its event source from the Application log", error, err);
+    if (stopped.error == WAIT_TIMEOUT) {
+        err.Write(std::string(kTool) + stopped.what + ": it is marked for deletion and goes once it has ended\n");
+        return kExitServiceFailed;
+    }
+    out.Write(std::string(kTool) + "the service " + name + " is stopped and removed"
+        + (markedBefore ? " (it was marked for deletion already: it goes once no program holds it open)" : "") + "\n");
+    return kExitDone;
+}

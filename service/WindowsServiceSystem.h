@@ -1,0 +1,35 @@
+// The ServiceSystem of a real Windows: the service control manager's functions, the
+// Application log's registry key of an event source, and a wait on a process handle.
+// Only functions that Windows XP SP3's advapi32 and kernel32 export.
+#pragma once
+#include "service/ServiceSystem.h"
+
+class WindowsServiceSystem : public ServiceSystem {
+public:
+    WindowsServiceSystem() = default;
+    ~WindowsServiceSystem() override;
+    WindowsServiceSystem(const WindowsServiceSystem&) = delete;
+    WindowsServiceSystem& operator=(const WindowsServiceSystem&) = delete;
+
+    DWORD Connect(bool toCreate) override;
+    DWORD Create(const ServiceDefinition& service) override;
+    DWORD Open(const std::wstring& name) override;
+    DWORD Configure(const ServiceDefinition& service) override;
+    DWORD Query(ServiceState& state) override;
+    DWORD Start() override;
+    DWORD Stop() override;
+    DWORD Delete() override;
+    DWORD RegisterEventSource(const std::wstring& name, const std::wstring& messageFile) override;
+    DWORD RemoveEventSource(const std::wstring& name) override;
+    DWORD WaitForProcessEnd(DWORD processId, DWORD ms) override;
+    void Pause(DWORD ms) override;
+
+    // The registry key of an event source in the Application log, under HKLM.
+    static std::wstring EventSourceKey(const std::wstring& name);
+
+private:
+    void CloseService();
+
+    SC_HANDLE m_manager = nullptr;
+    SC_HANDLE m_service = nullptr;
+};
