@@ -12,9 +12,10 @@ cd "$root"
 bash tools/setup-machine.sh >/dev/null
 source tools/wine-env.sh
 arch=$(test_arch)
-tools/build.sh "$arch" release --target hardware_bench ui_bench floor_bench soak_bench Vantoro VantoroSim >/dev/null
-tools/build.sh i686 release --target Vantoro VantoroSim >/dev/null
-tools/build.sh "$arch" --target Vantoro VantoroSim >/dev/null  # for the debug sizes below
+programs="Vantoro VantoroSim VantoroSensors"
+tools/build.sh "$arch" release --target hardware_bench ui_bench floor_bench soak_bench $programs >/dev/null
+tools/build.sh i686 release --target $programs >/dev/null
+tools/build.sh "$arch" --target $programs >/dev/null  # for the debug sizes below
 had_display=${DISPLAY:-}
 ensure_prefix
 set_window_management off
@@ -84,11 +85,11 @@ printf '| CPU time per idle minute, program and wineserver (over %s s) | %.3f s 
   "$BENCH_IDLE_SECONDS" "$program_cpu" "$floor_cpu"
 
 for a in i686 x86_64; do
-  for p in Vantoro VantoroSim; do
+  for p in app/Vantoro app/VantoroSim sensors/VantoroSensors; do
     for build in "$a-release release" "$a debug"; do
       set -- $build
-      f=build/$1/app/$p.exe
-      [ -f "$f" ] && printf '| executable size, %s %s.exe (%s) | %d KiB | |\n' "$a" "$p" "$2" $(( $(stat -c %s "$f") / 1024 ))
+      f=build/$1/$p.exe
+      [ -f "$f" ] && printf '| executable size, %s %s.exe (%s) | %d KiB | |\n' "$a" "${p#*/}" "$2" $(( $(stat -c %s "$f") / 1024 ))
     done
   done
 done

@@ -21,8 +21,6 @@ namespace {
 using sharedboard::Access;
 using sharedboard::Analysis;
 
-std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
 // The voltage commands sent to the dialog, and what each asks of the device.
 const UINT kCommands[]
     = {ID_MEM_PLUS_006, ID_CPU_1465, ID_CHIPSET_PLUS_003, ID_MEM_PLUS_009, ID_CPU_DEFAULT, ID_CHIPSET_PLUS_009};
