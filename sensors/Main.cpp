@@ -33,11 +33,11 @@ int main(int argc, char* argv[])
     SensorsOptions options;
     std::string problem;
     if (!ParseSensorsOptions(std::vector<std::string>(argv + 1, argv + argc), options, problem)) {
-        err.Write("VantoroSensors: " + problem + "\n\n" + kSensorsUsage);
+        err.Write("VantoroSensors: " + problem + "\n\n" + SensorsUsage());
         return kExitBadArguments;
     }
     if (options.help)
-        return out.Write(kSensorsUsage) ? kExitDone : kExitOutputFailed;
+        return out.Write(SensorsUsage()) ? kExitDone : kExitOutputFailed;
 
     if (options.simulated) {
         TickClock clock;

@@ -24,7 +24,7 @@ constexpr int kExitBadArguments = 64;     // the command line was not understood
 constexpr int kExitOutputFailed = 74;     // a write of the output failed (closed pipe, full disk): stopped there
 constexpr int kExitReadingNotTaken = 75;  // a bus stayed held by another program: a reading was not taken
 
-extern const char kSensorsUsage[];
+std::string SensorsUsage();
 
 // Reads the arguments that follow the program name. On a bad one: false, and what was
 // wrong with it in problem.
