@@ -72,7 +72,9 @@ TEST(ProgramPathTest, IsTheFullPathOfThisProgramInTheCallersBuffer)
     ASSERT_GE(path.size(), 3u);
     EXPECT_EQ(L'\0', buffer[length]);
     EXPECT_EQ(L":\\", path.substr(1, 2));
-    EXPECT_EQ(L"platform_tests.exe", path.substr(path.find_last_of(L'\\') + 1));
+    // The file is this program's: platform_tests.exe, or the 32-bit smoke executable.
+    const std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
+    EXPECT_EQ(GetModuleHandleW(nullptr), GetModuleHandleW(name.c_str())) << ToCodePage(name, CP_UTF8);
     EXPECT_EQ(0u, RunningProgramPath(buffer.data(), length)) << "a buffer without room for the terminating zero";
 }
 
