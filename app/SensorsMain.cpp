@@ -41,12 +41,12 @@ int ServeMain(const std::vector<std::string>& args, FileOutput& out, FileOutput&
 {
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h" || arg == "/?")
-            return out.Write(kSensorsUsage) ? kExitDone : kExitOutputFailed;
+            return out.Write(SensorsUsage()) ? kExitDone : kExitOutputFailed;
     }
     ServeOptions options;
     std::string problem;
     if (!ParseServeOptions(args, options, problem)) {
-        err.Write("VantoroSensors: " + problem + "\n\n" + kSensorsUsage);
+        err.Write("VantoroSensors: " + problem + "\n\n" + SensorsUsage());
         return kExitBadArguments;
     }
     switch (options.mode) {
@@ -78,11 +78,11 @@ int main(int argc, char* argv[])
     SensorsOptions options;
     std::string problem;
     if (!ParseSensorsOptions(args, options, problem)) {
-        err.Write("VantoroSensors: " + problem + "\n\n" + kSensorsUsage);
+        err.Write("VantoroSensors: " + problem + "\n\n" + SensorsUsage());
         return kExitBadArguments;
     }
     if (options.help)
-        return out.Write(kSensorsUsage) ? kExitDone : kExitOutputFailed;
+        return out.Write(SensorsUsage()) ? kExitDone : kExitOutputFailed;
     return RunOnChosenBus(options.simulated, [&](PortBus& bus, const std::string& folder, const SharedBusLocks* locks) {
         ConsolePacing console;  // Ctrl+C or closing the console ends the run after the reading under way
         return RunSensors(options, bus, folder, console, out, err, locks);

@@ -2,6 +2,8 @@
 #include "framework/WinApp.h"
 #include "framework/Hook.h"
 
+#include <vector>
+
 #include "framework/Debug.h"
 #include "framework/FrameworkIds.h"
 #include "framework/Wnd.h"
@@ -24,37 +26,29 @@ fw::Hook<AfxHelpHook> g_helpHook(DefaultHelp);
 
 }  // namespace
 
-CString AfxAppNameFromPath(const char* path)
+CString AfxAppNameFromPath(const wchar_t* path)
 {
     if (!path)
         return CString();
-    // Walk by characters of the ANSI code page: a double-byte character's trail byte may
-    // be 0x5C, the backslash, and must not count as a separator.
-    const char* name = path;
-    const char* dot = nullptr;
-    for (const char* p = path; *p; p = ::CharNextA(p)) {
-        if (*p == '\\' || *p == '/' || *p == ':') {
-            name = p + 1;
-            dot = nullptr;
-        } else if (*p == '.') {
-            dot = p;
+    // Split in wide characters, then in the program's code page: characters that the code
+    // page lacks become '?', never separators.
+    const size_t length = ::lstrlenW(path);
+    const wchar_t* name = path + SplitPath(path, length).nameStart;
+    const wchar_t* end = path + length;
+    for (const wchar_t* p = end; p > name + 1; --p) {
+        if (p[-1] == L'.') {
+            end = p - 1;  // the extension goes; a name that only begins with a dot keeps it
+            break;
         }
     }
-    CString result;
-    if (dot && dot != name) {
-        for (const char* p = name; p != dot; ++p)
-            result += *p;
-    } else {
-        result = name;
-    }
-    return result;
+    return CString(ToCodePage(name, static_cast<size_t>(end - name), CP_ACP).c_str());
 }
 
 CString AfxModuleAppName()
 {
-    // The module path in wide characters, whatever its length, then in the program's
-    // code page: characters that the code page lacks become '?', never separators.
-    return AfxAppNameFromPath(ToCodePage(RunningProgramPath()).c_str());
+    // The module path in wide characters, whatever its length.
+    std::vector<wchar_t> path(kLongestPath);
+    return RunningProgramPath(path.data(), kLongestPath) ? AfxAppNameFromPath(path.data()) : CString();
 }
 
 CWinApp::CWinApp() : m_hInstance(::GetModuleHandleA(nullptr))

@@ -65,8 +65,9 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, in
 // like any command (the window's tables, then the application's). Anything else: FALSE.
 BOOL AfxPreTranslateHelpKey(const MSG* pMsg);
 
-// The name of a program file without directories and extension ("C:\a\b.c.exe" → "b.c").
-CString AfxAppNameFromPath(const char* path);
+// The name of a program file without directories and extension ("C:\a\b.c.exe" → "b.c"),
+// in the ANSI code page.
+CString AfxAppNameFromPath(const wchar_t* path);
 // The running program's file name without folder and extension, in the ANSI code page.
 CString AfxModuleAppName();
 

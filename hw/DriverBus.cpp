@@ -1,4 +1,5 @@
 #include "hw/DriverBus.h"
+#include <vector>
 #include "platform/ProgramPath.h"
 
 namespace {
@@ -27,16 +28,16 @@ DriverBus::DriverBus(std::wstring folder) : m_folder(folder.empty() ? Executable
 
 DriverBus::~DriverBus() { Unload(); }
 
-std::wstring DriverBus::ExecutableFolder() { return FolderOf(RunningProgramPath()); }
+std::wstring DriverBus::ExecutableFolder()
+{
+    std::vector<wchar_t> path(kLongestPath);
+    const DWORD length = RunningProgramPath(path.data(), kLongestPath);
+    return std::wstring(path.data(), SplitPath(path.data(), length).folderLength);
+}
 
 std::wstring DriverBus::FolderOf(const std::wstring& path)
 {
-    const std::wstring::size_type slash = path.find_last_of(L"\\/");
-    if (slash == std::wstring::npos)
-        return std::wstring();
-    // A drive's root keeps its separator: "E:\", also as "\\?\E:\".
-    const bool driveRoot = slash >= 2 && path[slash - 1] == L':' && (slash == 2 || path.compare(0, 4, L"\\\\?\\") == 0);
-    return path.substr(0, driveRoot ? slash + 1 : slash);
+    return path.substr(0, SplitPath(path.data(), path.size()).folderLength);
 }
 
 bool DriverBus::IsFullPath(const std::wstring& folder)

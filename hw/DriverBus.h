@@ -31,9 +31,9 @@ public:
     // The running executable's folder, without a trailing backslash unless it is a
     // drive's root ("E:\"); empty if unknown.
     static std::wstring ExecutableFolder();
-    // The folder part of a program's full path, by the same rule: "E:\Tools\a.exe" gives
-    // "E:\Tools", "E:\a.exe" gives "E:\" (bare "E:" would mean that drive's current
-    // directory); empty when the path has no separator.
+    // The folder part of a program's full path, by the same rule (platform/ProgramPath.h):
+    // "E:\Tools\a.exe" gives "E:\Tools", "E:\a.exe" gives "E:\" (bare "E:" would mean that
+    // drive's current directory); empty when the path has no separator.
     static std::wstring FolderOf(const std::wstring& path);
     // A drive path ("C:\..."), a network path ("\\server\share\...") or an extended
     // path ("\\?\..."); anything else would bring the current directory into play.

@@ -1,24 +1,25 @@
 #include "platform/ProgramPath.h"
-#include <windows.h>
-#include <vector>
 
-namespace {
-// The longest path the wide file functions take, in characters.
-constexpr DWORD kLongestPath = 32768;
-}  // namespace
-
-std::wstring RunningProgramPath()
+DWORD RunningProgramPath(wchar_t* buffer, DWORD capacity)
 {
-    // A path that fills the buffer may have been cut short: try again with twice the room.
-    std::vector<wchar_t> path(MAX_PATH);
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0)
-            return std::wstring();
-        if (n < path.size())
-            return std::wstring(path.data(), n);
-        if (path.size() >= kLongestPath)
-            return std::wstring();
-        path.resize(path.size() * 2);
+    // A path that fills the buffer may have been cut short, and is not terminated on
+    // Windows XP.
+    const DWORD n = GetModuleFileNameW(nullptr, buffer, capacity);
+    return n < capacity ? n : 0;
+}
+
+PathParts SplitPath(const wchar_t* path, size_t length)
+{
+    size_t separator = length, nameStart = 0;  // the last '\' or '/'; after the last of them or ':'
+    for (size_t i = 0; i < length; ++i) {
+        if (path[i] == L'\\' || path[i] == L'/')
+            separator = i;
+        if (path[i] == L'\\' || path[i] == L'/' || path[i] == L':')
+            nameStart = i + 1;
     }
+    if (separator == length)
+        return {0, nameStart};
+    const bool extended = length >= 4 && path[0] == L'\\' && path[1] == L'\\' && path[2] == L'?' && path[3] == L'\\';
+    const bool driveRoot = separator >= 2 && path[separator - 1] == L':' && (separator == 2 || extended);
+    return {driveRoot ? separator + 1 : separator, nameStart};
 }

@@ -2,8 +2,34 @@
 #include <climits>
 #include <cstdlib>
 
-const char kSensorsUsage[]
-    = "Usage: VantoroSensors [--count N] [--interval MS] [--format text|csv|json] [--simulated]\n"
+namespace {
+
+// The output formats: the name --format takes, and what the usage says of it.
+const struct {
+    const char* name;
+    OutputFormat format;
+    const char* usage;
+} kFormats[] = {
+    {"text", OutputFormat::Text, "the dialog's labels with units (default)"},
+    {"csv", OutputFormat::Csv, "a header line, then one row per reading"},
+    {"json", OutputFormat::Json, "one object per line"},
+};
+constexpr size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
+
+// The format names: "text|csv|json" with separator and last "|", "text, csv or json" with
+// ", " and " or ".
+std::string FormatNames(const char* separator, const char* last)
+{
+    std::string names = kFormats[0].name;
+    for (size_t i = 1; i < kFormatCount; ++i)
+        names += std::string(i + 1 < kFormatCount ? separator : last) + kFormats[i].name;
+    return names;
+}
+
+// The usage around the formats' names (kUsageStart) and their lines.
+const char kUsageStart[] = "Usage: VantoroSensors [--count N] [--interval MS] [--format ";
+const char kUsageBeforeFormats[]
+    = "] [--simulated]\n"
       "       VantoroSensors --serve [[ADDRESS:]PORT] [--allow CIDR[,CIDR...]] [--simulated]\n"
       "       VantoroSensors --install-service [--serve [ADDRESS:]PORT] [--allow CIDR,...] [--simulated]\n"
       "       VantoroSensors --uninstall-service\n"
@@ -14,11 +40,9 @@ const char kSensorsUsage[]
       "Read-only: it never changes a voltage setting.\n"
       "\n"
       "  --count N       take N readings, then end (default: until Ctrl+C)\n"
-      "  --interval MS   milliseconds from one reading to the next (default 500, at least 100)\n"
-      "  --format F      text: the dialog's labels with units (default)\n"
-      "                  csv:  a header line, then one row per reading\n"
-      "                  json: one object per line\n"
-      "  --simulated     read the simulated board; every reading says \"simulated\"\n"
+      "  --interval MS   milliseconds from one reading to the next (default 500, at least 100)\n";
+const char kUsageAfterFormats[]
+    = "  --simulated     read the simulated board; every reading says \"simulated\"\n"
       "  --help          this text\n"
       "\n"
       "  --serve [[ADDRESS:]PORT]  serve the readings over HTTP for Prometheus until Ctrl+C:\n"
@@ -37,6 +61,17 @@ const char kSensorsUsage[]
       "be installed or removed, 71 the network could not be started, 74 the output could not\n"
       "be written (stopped at once), 75 a reading was not taken, 77 an administrator is needed.\n";
 
+}  // namespace
+
+std::string SensorsUsage()
+{
+    std::string usage = kUsageStart + FormatNames("|", "|") + kUsageBeforeFormats;
+    for (size_t i = 0; i < kFormatCount; ++i)
+        usage += (i == 0 ? "  --format F      " : "                  ")
+            + (std::string(kFormats[i].name) + ":     ").substr(0, 6) + kFormats[i].usage + "\n";
+    return usage + kUsageAfterFormats;
+}
+
 namespace {
 
 // A whole decimal number within [low, high].
@@ -54,11 +89,7 @@ bool ParseNumber(const std::string& text, long long low, long long high, long lo
 
 bool ParseFormat(const std::string& text, OutputFormat& format)
 {
-    const struct {
-        const char* name;
-        OutputFormat format;
-    } formats[] = {{"text", OutputFormat::Text}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json}};
-    for (const auto& f : formats) {
+    for (const auto& f : kFormats) {
         if (text == f.name) {
             format = f.format;
             return true;
@@ -115,7 +146,7 @@ bool ParseSensorsOptions(const std::vector<std::string>& args, SensorsOptions& o
             }
             options.intervalMs = static_cast<unsigned>(number);
         } else if (!ParseFormat(value, options.format)) {
-            problem = "--format is text, csv or json: " + value;
+            problem = "--format is " + FormatNames(", ", " or ") + ": " + value;
             return false;
         }
     }

@@ -30,7 +30,7 @@ constexpr int kExitServiceFailed = 70;     // the service control manager refuse
 constexpr int kExitNetworkFailed = 71;     // Winsock could not be started or a socket had
 constexpr int kExitNotAdministrator = 77;  // installing or removing the service needs an administrator
 
-extern const char kSensorsUsage[];
+std::string SensorsUsage();
 
 // Reads the arguments that follow the program name. On a bad one: false, and what was
 // wrong with it in problem.

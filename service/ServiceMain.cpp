@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <string>
 #include "ServiceEvents.h"  // the message table's numbers, made by windmc from ServiceEvents.mc
+#include "platform/CodePageText.h"
 #include "sensors/ChosenBus.h"
 #include "sensors/SensorsOptions.h"
 #include "server/ServeRun.h"
@@ -65,17 +66,6 @@ struct ServiceProcess {
 };
 ServiceProcess* g_process = nullptr;
 
-// Text in the program's code page, as wide text for the event log.
-std::wstring Widened(const std::string& text)
-{
-    if (text.empty())
-        return std::wstring();
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
-    return wide;
-}
-
 // One event from the installed source: why the start failed, without the program's name
 // (the source names it) and the line's end.
 void ReportStartFailure(const std::string& lines)
@@ -86,7 +76,7 @@ void ReportStartFailure(const std::string& lines)
         line.erase(0, prefix.size());
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
-    const std::wstring text = Widened(line.empty() ? "no reason was given" : line);
+    const std::wstring text = FromCodePage(line.empty() ? "no reason was given" : line);
     HANDLE source = RegisterEventSourceW(nullptr, kServiceName);
     if (source == nullptr)
         return;

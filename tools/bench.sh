@@ -18,11 +18,12 @@ cd "$root"
 bash tools/setup-machine.sh >/dev/null
 source tools/wine-env.sh
 arch=$(test_arch)
+programs="Vantoro VantoroSim VantoroSensors"
 tools/build.sh "$arch" release --target hardware_bench ui_bench floor_bench soak_bench floor_http board_counter \
-  Vantoro VantoroSim VantoroSensors >/dev/null
-tools/build.sh i686 release --target Vantoro VantoroSim >/dev/null
+  $programs >/dev/null
+tools/build.sh i686 release --target $programs >/dev/null
 # The debug sizes below, and the sharing tests' stand-in driver library for the counting board.
-tools/build.sh "$arch" --target Vantoro VantoroSim shared_winio >/dev/null
+tools/build.sh "$arch" --target $programs shared_winio >/dev/null
 had_display=${DISPLAY:-}
 ensure_prefix
 set_window_management off
@@ -92,11 +93,11 @@ printf '| CPU time per idle minute, program and wineserver (over %s s) | %.3f s 
   "$BENCH_IDLE_SECONDS" "$program_cpu" "$floor_cpu"
 
 for a in i686 x86_64; do
-  for p in Vantoro VantoroSim; do
+  for p in app/Vantoro app/VantoroSim sensors/VantoroSensors; do
     for build in "$a-release release" "$a debug"; do
       set -- $build
-      f=build/$1/app/$p.exe
-      [ -f "$f" ] && printf '| executable size, %s %s.exe (%s) | %d KiB | |\n' "$a" "$p" "$2" $(( $(stat -c %s "$f") / 1024 ))
+      f=build/$1/$p.exe
+      [ -f "$f" ] && printf '| executable size, %s %s.exe (%s) | %d KiB | |\n' "$a" "${p#*/}" "$2" $(( $(stat -c %s "$f") / 1024 ))
     done
   done
 done

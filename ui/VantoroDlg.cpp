@@ -41,9 +41,10 @@ const fw::MessageMap* CVantoroDlg::GetThisMessageMap()
             fw::Command(ID_TRAY_EXIT, &CVantoroDlg::OnTrayExit),
             fw::Command(ID_HELP_ABOUT, &CVantoroDlg::OnAbout),
             // The voltage menu's commands, in their three blocks of numbers (ui/VantoroVoltageMenu.cpp).
-            fw::CommandRange(ID_CHIPSET_DEFAULT, ID_CHIPSET_PLUS_009, &CVantoroDlg::OnVoltageChoice),
-            fw::CommandRange(ID_CPU_DEFAULT, ID_CPU_1540, &CVantoroDlg::OnVoltageChoice),
-            fw::CommandRange(ID_MEM_DEFAULT, ID_MEM_PLUS_009, &CVantoroDlg::OnVoltageChoice),
+            fw::CommandRange(
+                kChipsetVoltageCommands.first, kChipsetVoltageCommands.last, &CVantoroDlg::OnVoltageChoice),
+            fw::CommandRange(kCpuVoltageCommands.first, kCpuVoltageCommands.last, &CVantoroDlg::OnVoltageChoice),
+            fw::CommandRange(kMemVoltageCommands.first, kMemVoltageCommands.last, &CVantoroDlg::OnVoltageChoice),
             fw::UpdateCommandUI(ID_MEM_DEFAULT, &CVantoroDlg::OnUpdateMemVoltage),
             fw::UpdateCommandUI(ID_MEM_PLUS_003, &CVantoroDlg::OnUpdateMemVoltage),
             fw::UpdateCommandUI(ID_MEM_PLUS_006, &CVantoroDlg::OnUpdateMemVoltage),

@@ -91,6 +91,16 @@ public:
     void OnDestroy();
     void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
 
+    // The voltage menu's commands: one block of numbers per submenu, each routed whole to
+    // OnVoltageChoice by the message map. The rows of the menu's table fill each block
+    // exactly (VantoroVoltageMenu.cpp checks that when compiling).
+    struct CommandBlock {
+        UINT first, last;
+    };
+    static constexpr CommandBlock kCpuVoltageCommands {ID_CPU_DEFAULT, ID_CPU_1540};
+    static constexpr CommandBlock kMemVoltageCommands {ID_MEM_DEFAULT, ID_MEM_PLUS_009};
+    static constexpr CommandBlock kChipsetVoltageCommands {ID_CHIPSET_DEFAULT, ID_CHIPSET_PLUS_009};
+
     // Command handlers: Exit, Hide and Show (VantoroDlg.cpp); About (VantoroSystemMenu.cpp);
     // every voltage choice through one table (VantoroVoltageMenu.cpp).
     void OnExit();

@@ -1,5 +1,6 @@
-// The voltage menu: one table from command to what it sets, and the one handler that the
-// message map sends the voltage commands to, which holds the SMBus lock for each command.
+// The voltage menu: one table from command to what it sets, checked when compiling to fill
+// the blocks of commands the message map routes here, and the one handler that the message
+// map sends the voltage commands to, which holds the SMBus lock for each command.
 #include "ui/VantoroDlg.h"
 #include "hw/VoltageDevice.h"
 
@@ -14,7 +15,7 @@ struct VoltageChoice {
 };
 
 // Each CPU step passes 10 mV above its menu text.
-const VoltageChoice kVoltageChoices[] = {
+constexpr VoltageChoice kVoltageChoices[] = {
     {ID_CPU_DEFAULT, Setting::CpuDefault, 0},
     {ID_CPU_1340, Setting::Cpu, 1350},
     {ID_CPU_1365, Setting::Cpu, 1375},
@@ -34,6 +35,47 @@ const VoltageChoice kVoltageChoices[] = {
     {ID_CHIPSET_PLUS_006, Setting::Chipset, vdev::kChipsetCodePlus006},
     {ID_CHIPSET_PLUS_009, Setting::Chipset, vdev::kChipsetCodePlus009},
 };
+
+// The block of commands that a row's submenu has in the message map.
+constexpr CVantoroDlg::CommandBlock BlockOf(Setting setting)
+{
+    return setting == Setting::Memory ? CVantoroDlg::kMemVoltageCommands
+        : setting == Setting::Chipset ? CVantoroDlg::kChipsetVoltageCommands
+                                      : CVantoroDlg::kCpuVoltageCommands;
+}
+
+constexpr bool EveryRowInItsBlock()
+{
+    for (const VoltageChoice& row : kVoltageChoices) {
+        const CVantoroDlg::CommandBlock block = BlockOf(row.setting);
+        if (row.command < block.first || row.command > block.last)
+            return false;
+    }
+    return true;
+}
+
+// Every number of each block is the command of exactly one row.
+constexpr bool RowsFillEachBlock()
+{
+    for (Setting setting : {Setting::Cpu, Setting::Memory, Setting::Chipset}) {
+        const CVantoroDlg::CommandBlock block = BlockOf(setting);
+        for (UINT command = block.first; command <= block.last; ++command) {
+            int rows = 0;
+            for (const VoltageChoice& row : kVoltageChoices)
+                rows += row.command == command ? 1 : 0;
+            if (rows != 1)
+                return false;
+        }
+    }
+    return true;
+}
+
+// A step whose command lies outside its submenu's block would find no handler and show
+// greyed; a block with a number of no row, or two rows on one number, has no free
+// command for the step. Either fails the build.
+static_assert(
+    EveryRowInItsBlock(), "a voltage row's command lies outside its submenu's block (CVantoroDlg::k*VoltageCommands)");
+static_assert(RowsFillEachBlock(), "a block of voltage commands holds a number of no row, or of two rows");
 
 }  // namespace
 

@@ -22,21 +22,24 @@ TEST(AppTest, TheOneApplicationObjectIsNamedAfterTheProgramFile)
 TEST(AppTest, AppNameDropsDirectoriesAndTheExtension)
 {
     const struct {
-        const char* path;
-        const char* name;
+        const wchar_t* path;
+        const char* name;  // in the ANSI code page, 936 here
     } cases[] = {
-        {"C:\\Program Files\\Vantoro\\Vantoro.exe", "Vantoro"},
-        {"C:\\dir.with.dots\\prog.test.exe", "prog.test"},
-        {"Z:/unix/style/tool.EXE", "tool"},
-        {"C:noext", "noext"},
-        {"C:\\dir\\.hidden", ".hidden"},
-        // Code page 936 characters whose trail byte is 0x5C, the backslash.
-        {"C:\\淺\\禱.exe", "禱"},
-        {"C:\\工具\\籠淺.exe", "籠淺"},
-        {"\\\\server\\share\\禱\\Vantoro.exe", "Vantoro"},
+        {L"C:\\Program Files\\Vantoro\\Vantoro.exe", "Vantoro"},
+        {L"C:\\dir.with.dots\\prog.test.exe", "prog.test"},
+        {L"Z:/unix/style/tool.EXE", "tool"},
+        {L"C:noext", "noext"},
+        {L"C:\\dir\\.hidden", ".hidden"},
+        {L"C:\\dir\\a.", "a"},
+        // Characters whose trail byte in code page 936 is 0x5C, the backslash's.
+        {L"C:\\淺\\禱.exe", "禱"},
+        {L"C:\\工具\\籠淺.exe", "籠淺"},
+        {L"\\\\server\\share\\禱\\Vantoro.exe", "Vantoro"},
+        // A character that code page 936 lacks.
+        {L"C:\\Tools\\a\u0e01b.exe", "a?b"},
     };
     for (const auto& c : cases)
-        EXPECT_STREQ(c.name, AfxAppNameFromPath(c.path)) << c.path;
+        EXPECT_STREQ(c.name, AfxAppNameFromPath(c.path)) << "case " << (&c - cases);
 }
 
 TEST(AppTest, WinMainRunsInitInstanceOnceAndEndsWithZeroWhenItFails)

@@ -3,11 +3,13 @@
 // at once while the dialog takes voltage commands. Every group of accesses that must not
 // be split (an index/data pair, a refresh cycle, an SMBus transaction, a read-modify-write
 // of a device register) holds no access of the other process, and the device ends as the
-// commands alone leave it. Then a lock held by this test, and a lock left abandoned.
+// commands alone leave it. Then a lock held by this test, and a lock left abandoned, which
+// each program takes and lets go of again.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include "hw/PortAccess.h"
 #include "hw/SharedBusLock.h"
@@ -20,8 +22,6 @@ namespace {
 
 using sharedboard::Access;
 using sharedboard::Analysis;
-
-std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 // The voltage commands sent to the dialog, and what each asks of the device.
 const UINT kCommands[]
@@ -171,27 +171,66 @@ TEST_F(BusSharing, AHeldLockMakesTheDialogSkipCyclesAndTheToolWait)
     dialog.Wait(10000);
 }
 
+// lock_holder takes both locks and ends holding them, which leaves them abandoned.
+void LeaveBothLocksAbandoned()
+{
+    Program holder(Here() + L"\\lock_holder.exe", L"");
+    ASSERT_TRUE(holder.Started()) << "error " << holder.Error();
+    ASSERT_EQ(0, holder.Wait(60000)) << "the holder did not take both locks";
+}
+
+const char* Describe(SharedBusHold::Outcome outcome)
+{
+    switch (outcome) {
+    case SharedBusHold::Outcome::Taken:
+        return "taken";
+    case SharedBusHold::Outcome::TakenAbandoned:
+        return "abandoned: its last holder ended without letting it go";
+    case SharedBusHold::Outcome::Uncoordinated:
+        return "not to be had";
+    case SharedBusHold::Outcome::TimedOut:
+        return "still held";
+    }
+    return "?";
+}
+
+// This test, another holder, takes each lock within waitMs and finds it let go: neither
+// held nor abandoned.
+void ExpectBothLetGo(const SharedBusLocks& locks, DWORD waitMs, const char* after)
+{
+    const std::pair<const SharedBusMutex*, const char*> buses[]
+        = {{&locks.isa, "sensor chip"}, {&locks.smbus, "SMBus"}};
+    for (const auto& [mutex, bus] : buses) {
+        const SharedBusHold hold(mutex, waitMs);
+        EXPECT_EQ(SharedBusHold::Outcome::Taken, hold.Result())
+            << after << ", the " << bus << " lock within " << waitMs << " ms: " << Describe(hold.Result());
+    }
+}
+
 // Locks whose holder ended without letting them go count as taken: the dialog and the
-// tool go on reading.
+// tool go on reading. And each lets go of a lock it found abandoned once its hold ends:
+// the tool's, by the time it has ended; the dialog's, between its refresh cycles, each of
+// which holds the sensor chip's lock for a few milliseconds.
 TEST_F(BusSharing, AnAbandonedLockCountsAsTaken)
 {
     // Open handles keep the mutexes, and so their abandoned state, after the holder ends.
     const SharedBusLocks locks;
     ASSERT_TRUE(locks.isa.Available() && locks.smbus.Available());
-    Program holder(Here() + L"\\lock_holder.exe", L"");
-    ASSERT_TRUE(holder.Started()) << "error " << holder.Error();
-    ASSERT_EQ(0, holder.Wait(60000)) << "the holder did not take both locks";
+    ASSERT_NO_FATAL_FAILURE(LeaveBothLocksAbandoned());
 
     Program tool(Exe(L"VantoroSensors.exe"), L"--count 2 --interval 100 --format json", Output(L"abandoned"));
     ASSERT_TRUE(tool.Started());
     EXPECT_EQ(0, tool.Wait(60000)) << tool.Err();
     EXPECT_EQ(2u, Lines(tool.Out())) << tool.Out() << tool.Err();
+    ExpectBothLetGo(locks, 0, "after the tool's run");
 
+    ASSERT_NO_FATAL_FAILURE(LeaveBothLocksAbandoned());
     Program dialog(Exe(L"Vantoro.exe"), L"");
     const HWND window = StartDialog(dialog);
     ASSERT_NE(nullptr, window);
     const size_t mark = Logged();
     EXPECT_TRUE(WaitUntil([&] { return CyclesOf(dialog.Id(), mark) >= 2; }, 10000)) << "the dialog's cycles stopped";
+    ExpectBothLetGo(locks, 1000, "with the dialog running after its start-up read and two refresh cycles");
     PostMessageW(window, WM_CLOSE, 0, 0);
     dialog.Wait(10000);
 }

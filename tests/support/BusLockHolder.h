@@ -1,6 +1,6 @@
-// Another holder of a named bus lock, on a thread of its own: it takes the mutex at once
-// and holds it until the object ends, or (abandoning) ends its thread still holding it,
-// which leaves the mutex abandoned.
+// Another holder of a named bus lock, on a thread of its own: it waits for the mutex (10 s
+// unless told) and holds it until the object ends, or (abandoning) ends its thread still
+// holding it, which leaves the mutex abandoned. Waited() tells what its wait gave.
 #pragma once
 #include <windows.h>
 
@@ -8,7 +8,7 @@ class BusLockHolder {
 public:
     enum Mode { Hold, Abandon };
 
-    BusLockHolder(const char* name, Mode mode) : m_name(name), m_mode(mode)
+    BusLockHolder(const char* name, Mode mode, DWORD waitMs = 10000) : m_name(name), m_mode(mode), m_waitMs(waitMs)
     {
         m_held = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         m_letGo = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -27,12 +27,16 @@ public:
     BusLockHolder(const BusLockHolder&) = delete;
     BusLockHolder& operator=(const BusLockHolder&) = delete;
 
+    // WAIT_OBJECT_0 (free), WAIT_ABANDONED (its last holder ended holding it) or
+    // WAIT_TIMEOUT (held by another throughout the wait).
+    DWORD Waited() const { return m_waited; }
+
 private:
     static DWORD WINAPI Run(void* parameter)
     {
         auto* self = static_cast<BusLockHolder*>(parameter);
         HANDLE mutex = CreateMutexA(nullptr, FALSE, self->m_name);
-        WaitForSingleObject(mutex, 10000);
+        self->m_waited = WaitForSingleObject(mutex, self->m_waitMs);
         SetEvent(self->m_held);
         if (self->m_mode == Hold) {
             WaitForSingleObject(self->m_letGo, INFINITE);
@@ -44,5 +48,7 @@ private:
 
     const char* m_name;
     Mode m_mode;
+    DWORD m_waitMs;
+    DWORD m_waited = WAIT_FAILED;
     HANDLE m_held, m_letGo, m_thread;
 };

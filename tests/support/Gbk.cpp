@@ -15,19 +15,11 @@ std::string ToGbk(const wchar_t* text, int length)
         return std::string();
     if (length < 0)
         return ToCodePage(text, kGbk);  // up to the terminating zero
-    return ToCodePage(std::wstring(text, static_cast<size_t>(length)), kGbk);
+    return ToCodePage(text, static_cast<size_t>(length), kGbk);
 }
 
 std::string Utf8(const std::wstring& text) { return ToCodePage(text, CP_UTF8); }
 
-std::string Utf8FromGbk(const std::string& gbk)
-{
-    if (gbk.empty())
-        return std::string();
-    int n = MultiByteToWideChar(kGbk, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
-    std::wstring wide(n, L'\0');
-    MultiByteToWideChar(kGbk, 0, gbk.data(), static_cast<int>(gbk.size()), &wide[0], n);
-    return Utf8(wide);
-}
+std::string Utf8FromGbk(const std::string& gbk) { return Utf8(FromCodePage(gbk, kGbk)); }
 
 std::string Shown(const std::string& gbk) { return "\"" + Utf8FromGbk(gbk) + "\""; }

@@ -8,18 +8,8 @@
 #include <string>
 #include "framework/WinApp.h"
 #include "hw/DriverBus.h"
+#include "platform/CodePageText.h"
 #include "tests/support/Gbk.h"
-
-namespace {
-std::wstring FromAnsi(const char* text)
-{
-    int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    std::wstring out(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, &out[0], size);
-    out.resize(static_cast<size_t>(size > 0 ? size - 1 : 0));
-    return out;
-}
-}  // namespace
 
 int main()
 {
@@ -29,8 +19,8 @@ int main()
         return 64;
     DriverBus bus;
     const bool granted = bus.Grant();
-    const std::string report = std::string("granted=") + (granted ? "1" : "0")
-        + "\nlibrary=" + Utf8(bus.LoadedLibrary()) + "\napp=" + Utf8(FromAnsi(AfxModuleAppName())) + "\n";
+    const std::string report = std::string("granted=") + (granted ? "1" : "0") + "\nlibrary="
+        + Utf8(bus.LoadedLibrary()) + "\napp=" + Utf8(FromCodePage(AfxModuleAppName().GetString())) + "\n";
     HANDLE out = CreateFileW(argv[1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE)
         return 1;

@@ -61,6 +61,24 @@ TEST(SharedBusLock, AWaitGivesTakenTimedOutAbandonedOrUncoordinated)
     CloseHandle(event);
 }
 
+// A hold that found its lock abandoned took it over, and lets it go when it ends, as any
+// hold does: the next holder, on another thread, has it at once, neither held nor
+// abandoned any more.
+TEST(SharedBusLock, AHoldThatFoundItsLockAbandonedLetsItGoWhenItEnds)
+{
+    const std::string name = TestName("let-go");
+    SharedBusMutex mutex(name.c_str());
+    ASSERT_TRUE(mutex.Available());
+    {
+        BusLockHolder ended(name.c_str(), BusLockHolder::Abandon);
+        SharedBusHold hold(&mutex, 1000);
+        ASSERT_EQ(Outcome::TakenAbandoned, hold.Result());
+    }
+    BusLockHolder next(name.c_str(), BusLockHolder::Hold, 0);
+    EXPECT_EQ(DWORD(WAIT_OBJECT_0), next.Waited())
+        << "the next holder's wait of 0 ms gave " << next.Waited() << " (0x80: still abandoned, 0x102: still held)";
+}
+
 class DialogBusLocks : public HardwareFixture {
 protected:
     const std::string isaName = TestName("isa"), smbusName = TestName("smbus");
@@ -112,8 +130,9 @@ TEST_F(DialogBusLocks, AVoltageCommandWaitsForItsLockAndGoesOutEvenWhenItStaysTa
         dlg.OnVoltageChoice(ID_MEM_PLUS_006);
         const DWORD took = GetTickCount() - start;
         EXPECT_TRUE(SameEvents(expected, bus.Events()));
-        if (held)
+        if (held) {
             EXPECT_GE(took, CVantoroDlg::kVoltageLockWaitMs - 20) << "the command did not wait for the bus";
+        }
     }
 }
 
