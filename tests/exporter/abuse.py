@@ -14,17 +14,10 @@ import sys
 import threading
 import time
 
-from exporter_tool import Client, free_port, problems_of_scrape, request, start_exporter
+from exporter_tool import Checks, Client, free_port, problems_of_scrape, request, start_exporter
 
 loader, exe, out_dir = sys.argv[1:4]
-failures = []
-
-
-def check(name, condition, what, seen):
-    print("%s %s: %s" % ("ok  " if condition else "FAIL", name, what))
-    if not condition:
-        failures.append("%s: expected %s; got: %r" % (name, what, seen))
-    return condition
+check = Checks()
 
 
 def next_scrape_answered(after):
@@ -203,7 +196,4 @@ finally:
     code = tool.stop()
     check("stop", code == 0, "Ctrl+C to end the run with exit code 0", (code, tool.output()))
 
-for f in failures:
-    print("FAIL", f)
-print("%d failed checks" % len(failures) if failures else "the exporter stood up to all of it")
-sys.exit(1 if failures else 0)
+sys.exit(check.finish("the exporter stood up to all of it"))

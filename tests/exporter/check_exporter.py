@@ -16,18 +16,24 @@ import subprocess
 import sys
 import time
 
-from exporter_tool import SENSORS, Client, ToolRun, free_port, problems_of_scrape, request, samples, start_exporter
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sensors"))
+
+from reading_keys import READING_KEYS  # noqa: E402
+from exporter_tool import (  # noqa: E402
+    Checks,
+    SENSORS,
+    Client,
+    ToolRun,
+    free_port,
+    problems_of_scrape,
+    request,
+    samples,
+    start_exporter,
+)
 
 loader, exe, out_dir = sys.argv[1:4]
 os.makedirs(out_dir, exist_ok=True)
-failures = []
-
-
-def check(name, condition, what, seen):
-    print("%s %s: %s" % ("ok  " if condition else "FAIL", name, what))
-    if not condition:
-        failures.append("%s: expected %s; got: %r" % (name, what, seen))
-    return condition
+check = Checks()
 
 
 # ---------------------------------------------------------------- start-up errors
@@ -96,18 +102,6 @@ try:
     # Both pages of one pipelined pair come from one reading and agree exactly. The pair
     # comes 600 ms after the last request, so that its first page begins a reading and the
     # second is asked within the same 500 ms; on a machine stalled past that, once more.
-    keys = [
-        "time",
-        "simulated",
-        "cpu_temp_c",
-        "system_temp_c",
-        "cpu_volts",
-        "memory_volts",
-        "chipset_volts",
-        "rail_12v_volts",
-        "cpu_fan_rpm",
-        "system_fan_rpm",
-    ]
     pairs = [
         ("cpu_temp_c", "temp1", 0),
         ("system_temp_c", "temp2", 0),
@@ -139,7 +133,7 @@ try:
         if not differing:
             break
     check("json", pair_json.field("Content-Type") == "application/json", "application/json", pair_json.head)
-    check("json", list(reading) == keys, "the tool's JSON keys", list(reading))
+    check("json", list(reading) == READING_KEYS, "the tool's JSON keys", list(reading))
     check("same reading", not differing, "/metrics and /readings.json of one pair to agree exactly", differing)
 
     landing = request(port, "/")
@@ -178,7 +172,4 @@ try:
 finally:
     tool.stop()
 
-for f in failures:
-    print("FAIL", f)
-print("%d failed checks" % len(failures) if failures else "the exporter runs as expected")
-sys.exit(1 if failures else 0)
+sys.exit(check.finish("the exporter runs as expected"))

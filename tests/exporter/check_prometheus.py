@@ -8,18 +8,11 @@ the simulated board; the exporter's own series say a reading was taken on the si
 board of this version."""
 import sys
 
-from exporter_tool import SENSORS, SIMULATED, free_port, start_exporter
+from exporter_tool import Checks, SENSORS, SIMULATED, free_port, start_exporter
 from prometheus_server import PrometheusServer, count_is, value_is
 
 loader, exe, out_dir = sys.argv[1:4]
-failures = []
-
-
-def check(name, condition, what, seen):
-    print("%s %s: %s" % ("ok  " if condition else "FAIL", name, what))
-    if not condition:
-        failures.append("%s: expected %s; got: %r" % (name, what, seen))
-    return condition
+check = Checks()
 
 
 port = free_port()
@@ -59,7 +52,4 @@ finally:
     code = tool.stop()
     check("stop", code == 0, "Ctrl+C to end the run with exit code 0", (code, tool.output()))
 
-for f in failures:
-    print("FAIL", f)
-print("%d failed checks" % len(failures) if failures else "Prometheus scrapes the exporter as expected")
-sys.exit(1 if failures else 0)
+sys.exit(check.finish("Prometheus scrapes the exporter as expected"))

@@ -11,6 +11,27 @@ import subprocess
 import time
 
 
+class Checks:
+    """The checks of one script: each printed as it is made; the failures said again at the
+    end, each with what was expected and what was seen."""
+
+    def __init__(self):
+        self.failures = []
+
+    def __call__(self, name, condition, what, seen):
+        print("%s %s: %s" % ("ok  " if condition else "FAIL", name, what))
+        if not condition:
+            self.failures.append("%s: expected %s; got: %r" % (name, what, seen))
+        return condition
+
+    def finish(self, success):
+        """Says how it went; the exit status."""
+        for f in self.failures:
+            print("FAIL", f)
+        print("%d failed checks" % len(self.failures) if self.failures else success)
+        return 1 if self.failures else 0
+
+
 class ToolRun:
     """One run of the tool: its process and its output files."""
 

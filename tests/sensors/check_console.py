@@ -7,21 +7,11 @@ import re
 import sys
 from pathlib import Path
 
+from reading_keys import READING_KEYS as KEYS
+
 out = Path(sys.argv[1])
 failures = []
 
-KEYS = [
-    "time",
-    "simulated",
-    "cpu_temp_c",
-    "system_temp_c",
-    "cpu_volts",
-    "memory_volts",
-    "chipset_volts",
-    "rail_12v_volts",
-    "cpu_fan_rpm",
-    "system_fan_rpm",
-]
 TIME = re.compile(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$")
 # What the simulated board gives at its defaults (see sim/): ranges for what drifts.
 PLAUSIBLE = {
