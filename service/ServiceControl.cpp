@@ -19,7 +19,8 @@ ServiceDefinition ExporterServiceDefinition(const std::wstring& programPath, con
 
 int InstallExporterService(const ServeOptions& options, SensorsOutput& out, SensorsOutput& err)
 {
-    const std::wstring program = RunningProgramPath();
+    std::wstring program(kLongestPath, L'\0');
+    program.resize(RunningProgramPath(program.data(), kLongestPath));
     if (program.empty()) {
         err.Write("VantoroSensors: could not install the service: the program's own path is unknown\n");
         return kExitServiceFailed;

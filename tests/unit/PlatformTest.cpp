@@ -56,7 +56,8 @@ TEST(CodePageTextTest, WideTextInEachCodePage)
 
 TEST(ProgramPathTest, IsTheFullPathOfThisProgram)
 {
-    const std::wstring path = RunningProgramPath();
+    std::wstring path(kLongestPath, L'\0');
+    path.resize(RunningProgramPath(path.data(), kLongestPath));
     ASSERT_GE(path.size(), 3u);
     EXPECT_EQ(L":\\", path.substr(1, 2));
     const std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
