@@ -65,6 +65,12 @@ cleanup() {
   if [ -z "$had_display" ]; then stop_private_display; fi
 }
 trap cleanup EXIT
+# The tests' own prefixes (Windows XP, large fonts, the service's) start as copies of this
+# one as it stands now, set up and with no server running, instead of a wineboot each.
+timeout 60 wineserver -w 2>/dev/null || wineserver -k 2>/dev/null || true
+rm -rf "$root/build/wineprefix-seed"
+copy_prefix "$WINEPREFIX" "$root/build/wineprefix-seed"
+export VANTORO_PREFIX_SEED=$root/build/wineprefix-seed
 # One wineserver for the whole run, with its output away from CTest's pipes; the set-up
 # above may have started one that would leave between two tests.
 hold_wineserver

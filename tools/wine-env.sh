@@ -4,7 +4,7 @@
 # locale, quiet Wine, no installer prompts, a display (a private Xvfb when none is set),
 # the fonts of a Chinese Windows in the prefix (at VANTORO_LOG_PIXELS dots per inch when
 # set), and the helpers wine_for_exe, prepare_wine_for, ensure_prefix, ensure_display,
-# share_wineserver, hold_wineserver, test_arch, reported_windows_version.
+# share_wineserver, hold_wineserver, copy_prefix, test_arch, reported_windows_version.
 
 VANTORO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VANTORO_BUILD_GIVEN=${VANTORO_BUILD:-}
@@ -84,9 +84,14 @@ ensure_prefix() {
     flock 9
     local created=0
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      echo "wine: creating the prefix $WINEPREFIX (once per build folder)" >&2
-      "$(wine_loader)" wineboot -i >"$VANTORO_BUILD/wineboot.log" 2>&1 || true
-      wineserver -w || true
+      if [ -n "${VANTORO_PREFIX_SEED:-}" ] && [ -f "$VANTORO_PREFIX_SEED/system.reg" ]; then
+        echo "wine: the prefix $WINEPREFIX as a copy of $VANTORO_PREFIX_SEED" >&2
+        copy_prefix "$VANTORO_PREFIX_SEED" "$WINEPREFIX"
+      else
+        echo "wine: creating the prefix $WINEPREFIX (once per build folder)" >&2
+        "$(wine_loader)" wineboot -i >"$VANTORO_BUILD/wineboot.log" 2>&1 || true
+        wineserver -w || true
+      fi
       created=1
     fi
     ensure_prefix_fonts
@@ -94,6 +99,21 @@ ensure_prefix() {
     ensure_prefix_version
     if [ "$created" = 1 ]; then wineserver -w || true; fi
   ) 9>"$VANTORO_BUILD/.wineprefix.lock"
+}
+
+# VANTORO_PREFIX_SEED, when set, names a finished prefix, with no server running in it,
+# that a new prefix starts as a copy of: making one with wineboot copies 1.3 GB of DLLs and
+# takes minutes on a loaded machine. The registry and the small files are copied; the DLL
+# folders, which Wine writes only when it updates the prefix for a new Wine, are hard links:
+# the copy costs seconds.
+copy_prefix() {
+  local from=$1 to=$2 folder
+  mkdir -p "$to"
+  tar -C "$from" --exclude=./drive_c/windows/system32 --exclude=./drive_c/windows/syswow64 \
+    --exclude=./drive_c/windows/winsxs -cf - . | tar -C "$to" -xpf -
+  for folder in system32 syswow64 winsxs; do
+    if [ -d "$from/drive_c/windows/$folder" ]; then cp -al "$from/drive_c/windows/$folder" "$to/drive_c/windows/"; fi
+  done
 }
 
 # VANTORO_LOG_PIXELS, when set, is the prefix's display resolution in dots per inch: 120
