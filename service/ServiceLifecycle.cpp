@@ -31,15 +31,17 @@ ServiceLifecycle::ServiceLifecycle(ServiceStatusSink& sink) : m_sink(sink)
 
 ServiceLifecycle::~ServiceLifecycle() { DeleteCriticalSection(&m_lock); }
 
-void ServiceLifecycle::Report(DWORD state, DWORD waitHintMs)
+SERVICE_STATUS ServiceLifecycle::Next(DWORD state, DWORD waitHintMs)
 {
     // A pending state counts its reports up, so the manager sees progress; others count 0.
     m_status.dwCheckPoint = Pending(state) ? (m_status.dwCurrentState == state ? m_status.dwCheckPoint + 1 : 1) : 0;
     m_status.dwCurrentState = state;
     m_status.dwWaitHint = waitHintMs;
     m_status.dwControlsAccepted = state == SERVICE_RUNNING ? SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN : 0;
-    m_sink.Report(m_status);
+    return m_status;
 }
+
+void ServiceLifecycle::Report(DWORD state, DWORD waitHintMs) { m_sink.Report(Next(state, waitHintMs)); }
 
 void ServiceLifecycle::Starting()
 {
@@ -68,11 +70,19 @@ void ServiceLifecycle::Stopping()
 
 void ServiceLifecycle::Finished(int exitCode)
 {
-    const Locked locked(m_lock);
-    m_stop = nullptr;
-    m_status.dwWin32ExitCode = exitCode == 0 ? NO_ERROR : ERROR_SERVICE_SPECIFIC_ERROR;
-    m_status.dwServiceSpecificExitCode = exitCode == 0 ? 0 : static_cast<DWORD>(exitCode);
-    Report(SERVICE_STOPPED, 0);
+    SERVICE_STATUS last;
+    {
+        const Locked locked(m_lock);
+        m_stop = nullptr;
+        m_status.dwWin32ExitCode = exitCode == 0 ? NO_ERROR : ERROR_SERVICE_SPECIFIC_ERROR;
+        m_status.dwServiceSpecificExitCode = exitCode == 0 ? 0 : static_cast<DWORD>(exitCode);
+        last = Next(SERVICE_STOPPED, 0);
+    }
+    // Once the manager has STOPPED, the dispatcher returns on the main thread and the
+    // process ends, with this object on that thread's stack: the report goes out with the
+    // lock let go, and nothing of this object is touched after it.
+    ServiceStatusSink& sink = m_sink;
+    sink.Report(last);
 }
 
 DWORD ServiceLifecycle::Control(DWORD control)

@@ -38,7 +38,8 @@ public:
     // The server has stopped: stop() is not called again. STOP_PENDING while the rest of
     // the run is let go.
     void Stopping();
-    // The run is over with this exit code: STOPPED. The last report of the run.
+    // The run is over with this exit code: STOPPED. The last report of the run, made with
+    // the lock let go: once it is made, the process may end and this object with it.
     void Finished(int exitCode);
 
     // The control handler: STOP and SHUTDOWN stop the server, INTERROGATE reports the
@@ -46,7 +47,8 @@ public:
     DWORD Control(DWORD control);
 
 private:
-    void Report(DWORD state, DWORD waitHintMs);  // with the lock held
+    SERVICE_STATUS Next(DWORD state, DWORD waitHintMs);  // the status in that state, with the lock held
+    void Report(DWORD state, DWORD waitHintMs);          // with the lock held
 
     ServiceStatusSink& m_sink;
     CRITICAL_SECTION m_lock;

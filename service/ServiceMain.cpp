@@ -85,6 +85,22 @@ void ReportStartFailure(const std::string& lines)
     DeregisterEventSource(source);
 }
 
+// The run, with everything it made let go before it returns: the port bus (the driver
+// library, the bank select as every reading leaves it), the server, the kept lines.
+int ServeAsService(ServiceProcess& process)
+{
+    KeptLines lines;
+    const ServeOptions& options = process.options;
+    const int exitCode
+        = RunOnChosenBus(options.simulated, [&](PortBus& bus, const std::string& folder, const SharedBusLocks* locks) {
+              ServiceServeHost host(process.lifecycle);
+              return Serve(options.settings, bus, folder, locks, lines, host);
+          });
+    if (exitCode != kExitDone)
+        ReportStartFailure(lines.Text());
+    return exitCode;
+}
+
 DWORD WINAPI ControlHandler(DWORD control, DWORD, void*, void* context)
 {
     return static_cast<ServiceLifecycle*>(context)->Control(control);
@@ -99,18 +115,10 @@ void WINAPI ServiceEntry(DWORD, LPWSTR*)
         return;  // the manager has no channel to it: nothing to report to
     process.status.Attach(handle);
     process.lifecycle.Starting();
-    KeptLines lines;
-    const ServeOptions& options = process.options;
-    // The port bus lives inside this call: STOPPED is reported after the driver library
-    // has been let go, with the bank select as every reading leaves it.
-    const int exitCode
-        = RunOnChosenBus(options.simulated, [&](PortBus& bus, const std::string& folder, const SharedBusLocks* locks) {
-              ServiceServeHost host(process.lifecycle);
-              return Serve(options.settings, bus, folder, locks, lines, host);
-          });
-    if (exitCode != kExitDone)
-        ReportStartFailure(lines.Text());
+    const int exitCode = ServeAsService(process);
     process.exitCode = exitCode;
+    // The last thing this thread does with the process: once the manager has STOPPED, the
+    // dispatcher returns on the main thread and the process ends.
     process.lifecycle.Finished(exitCode);
 }
 

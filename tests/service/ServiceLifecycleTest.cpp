@@ -79,6 +79,47 @@ TEST(ServiceLifecycle, AFailedStartStopsWithTheToolsExitCode)
     }
 }
 
+// Once the manager has STOPPED, the dispatcher returns on the process's main thread and
+// the process ends, the lifecycle with it: the STOPPED report is made with the lock let go.
+// Here the main thread is another thread's control, made while the report is being made;
+// with the lock held it would wait for the report to end.
+class ControlWhileStoppedIsReported : public ServiceStatusSink {
+public:
+    void Report(const SERVICE_STATUS& s) override
+    {
+        if (s.dwCurrentState != SERVICE_STOPPED || lifecycle == nullptr || thread != nullptr)
+            return;
+        thread = CreateThread(nullptr, 0, Interrogate, lifecycle, 0, nullptr);
+        ASSERT_NE(nullptr, thread);
+        answeredDuringReport = WaitForSingleObject(thread, kPatienceMs) == WAIT_OBJECT_0;
+    }
+    static DWORD WINAPI Interrogate(void* context)
+    {
+        return static_cast<ServiceLifecycle*>(context)->Control(SERVICE_CONTROL_INTERROGATE);
+    }
+    static constexpr DWORD kPatienceMs = 30000;  // far beyond a thread's start on a loaded machine
+    ServiceLifecycle* lifecycle = nullptr;
+    HANDLE thread = nullptr;
+    bool answeredDuringReport = false;
+};
+
+TEST(ServiceLifecycle, TheStoppedReportIsMadeWithTheLockLetGo)
+{
+    for (int exitCode : {kExitDone, kExitNoPortAccess}) {
+        ControlWhileStoppedIsReported status;
+        ServiceLifecycle lifecycle(status);
+        status.lifecycle = &lifecycle;
+        lifecycle.Starting();
+        lifecycle.Finished(exitCode);
+        ASSERT_NE(nullptr, status.thread) << "STOPPED was reported";
+        WaitForSingleObject(status.thread, INFINITE);  // it ends once the lock is let go
+        CloseHandle(status.thread);
+        EXPECT_TRUE(status.answeredDuringReport)
+            << "exit code " << exitCode << ": a control from another thread waited "
+            << ControlWhileStoppedIsReported::kPatienceMs << " ms for the STOPPED report to end";
+    }
+}
+
 // A stop that comes while the server is not listening yet ends the run as soon as it
 // does, without reporting it running.
 TEST(ServiceLifecycle, AStopWhileStartingEndsTheRunOnceItListens)
