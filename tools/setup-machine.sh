@@ -15,7 +15,7 @@ packages=(
   cmake make g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
   g++-mingw-w64-x86-64 googletest wine wine32:i386 wine64 qemu-user xvfb xdotool x11-utils imagemagick
   locales fonts-wqy-zenhei fonts-arphic-gbsn00lp fonts-wine python3 xauth bc clang-format black flake8 git
-  clang libfuzzer-14-dev curl wrk
+  clang libfuzzer-14-dev libclang-rt-14-dev curl wrk
   prometheus
   wixl msitools
 )
