@@ -40,7 +40,7 @@ private:
 int ServeMain(const std::vector<std::string>& args, FileOutput& out, FileOutput& err)
 {
     for (const std::string& arg : args) {
-        if (arg == "--help" || arg == "-h" || arg == "/?")
+        if (IsHelpOption(arg))
             return out.Write(SensorsUsage()) ? kExitDone : kExitOutputFailed;
     }
     ServeOptions options;

@@ -63,6 +63,8 @@ const char kUsageAfterFormats[]
 
 }  // namespace
 
+bool IsHelpOption(const std::string& argument) { return argument == "--help" || argument == "-h" || argument == "/?"; }
+
 std::string SensorsUsage()
 {
     std::string usage = kUsageStart + FormatNames("|", "|") + kUsageBeforeFormats;
@@ -113,7 +115,7 @@ bool ParseSensorsOptions(const std::vector<std::string>& args, SensorsOptions& o
             name = name.substr(0, equals);
             hasValue = true;
         }
-        if (name == "--help" || name == "-h" || name == "/?") {
+        if (IsHelpOption(name)) {
             options.help = true;
             continue;
         }

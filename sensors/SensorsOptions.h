@@ -32,6 +32,9 @@ constexpr int kExitNotAdministrator = 77;  // installing or removing the service
 
 std::string SensorsUsage();
 
+// Whether an argument asks for the usage: --help, -h or /?.
+bool IsHelpOption(const std::string& argument);
+
 // Reads the arguments that follow the program name. On a bad one: false, and what was
 // wrong with it in problem.
 bool ParseSensorsOptions(const std::vector<std::string>& args, SensorsOptions& options, std::string& problem);
