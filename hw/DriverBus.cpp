@@ -3,9 +3,6 @@
 #include "platform/ProgramPath.h"
 
 namespace {
-// Library names in the order they are tried.
-const wchar_t* const kLibraryNames[] = {L"WinIo32.dll", L"WinIo.dll"};
-
 template <typename Fn> Fn Export(HMODULE module, const char* name)
 {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));

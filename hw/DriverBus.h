@@ -39,6 +39,9 @@ public:
     // path ("\\?\..."); anything else would bring the current directory into play.
     static bool IsFullPath(const std::wstring& folder);
 
+    // Library names in the order they are tried.
+    static constexpr const wchar_t* kLibraryNames[] = {L"WinIo32.dll", L"WinIo.dll"};
+
 private:
     // The driver library's exports (stdcall, undecorated names).
     typedef BOOL(WINAPI* InitializeFn)();

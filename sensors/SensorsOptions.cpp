@@ -50,7 +50,8 @@ const char kUsageAfterFormats[]
       "                  machine only); 0.0.0.0 listens on every interface\n"
       "  --allow CIDR,...  serve only clients in these networks (e.g. 192.168.1.0/24)\n"
       "  --install-service  run the same exporter as the Windows service VantoroSensors,\n"
-      "                  started at boot with no one logged on (needs an administrator)\n"
+      "                  started at boot with no one logged on (needs an administrator, and\n"
+      "                  a folder only administrators can change, such as Program Files)\n"
       "  --uninstall-service  stop the service and remove it (needs an administrator)\n"
       "\n"
       "Needs WinIo32.dll (or WinIo.dll) and its driver in the program's own folder.\n"
@@ -59,7 +60,8 @@ const char kUsageAfterFormats[]
       "Exit codes: 0 done or stopped with Ctrl+C, 2 port access refused, 64 bad arguments,\n"
       "68 the address is not this machine's, 69 the port is taken, 70 the service could not\n"
       "be installed or removed, 71 the network could not be started, 74 the output could not\n"
-      "be written (stopped at once), 75 a reading was not taken, 77 an administrator is needed.\n";
+      "be written (stopped at once), 75 a reading was not taken, 77 an administrator is needed,\n"
+      "78 others than the administrators can change the program's folder (the service).\n";
 
 }  // namespace
 

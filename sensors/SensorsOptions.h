@@ -29,6 +29,7 @@ constexpr int kExitPortTaken = 69;         // another program listens on the por
 constexpr int kExitServiceFailed = 70;     // the service control manager refused for another reason
 constexpr int kExitNetworkFailed = 71;     // Winsock could not be started or a socket had
 constexpr int kExitNotAdministrator = 77;  // installing or removing the service needs an administrator
+constexpr int kExitFolderNotTrusted = 78;  // others than the administrators can change the service's program or folder
 
 std::string SensorsUsage();
 

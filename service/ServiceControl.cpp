@@ -1,6 +1,7 @@
 #include "service/ServiceControl.h"
 #include "platform/ProgramPath.h"
 #include "sensors/SensorsOptions.h"
+#include "service/FolderSecurity.h"
 #include "service/ServiceNames.h"
 #include "service/ServiceSetup.h"
 #include "service/WindowsServiceSystem.h"
@@ -14,6 +15,7 @@ ServiceDefinition ExporterServiceDefinition(const std::wstring& programPath, con
     service.description = kServiceDescription;
     service.commandLine = L"\"" + programPath + L"\" --service " + std::wstring(arguments.begin(), arguments.end());
     service.programPath = programPath;
+    service.recovery = {kRestartDelayMs, kRestartsPerDay, kRestartCountResetSeconds};
     return service;
 }
 
@@ -24,6 +26,15 @@ int InstallExporterService(const ServeOptions& options, SensorsOutput& out, Sens
     if (program.empty()) {
         err.Write("VantoroSensors: could not install the service: the program's own path is unknown\n");
         return kExitServiceFailed;
+    }
+    // The service runs as the system account: only the system and administrators may be
+    // able to change what it runs.
+    const FolderCheck folder = CheckProgramFolder(program);
+    if (!folder.Trusted()) {
+        err.Write("VantoroSensors: the service was not installed: " + FolderFindingText(folder)
+            + ", and the service would run what is there as the system account; install it with the Vantoro "
+              "installer, or copy the programs into a folder under Program Files and install from there\n");
+        return kExitFolderNotTrusted;
     }
     const ServerSettings& settings = options.settings;
     const std::string served = "http://" + exporter::Ipv4Text(settings.listen.address) + ":"

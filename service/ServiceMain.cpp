@@ -5,7 +5,9 @@
 #include "platform/CodePageText.h"
 #include "sensors/ChosenBus.h"
 #include "sensors/SensorsOptions.h"
+#include "platform/ProgramPath.h"
 #include "server/ServeRun.h"
+#include "service/FolderSecurity.h"
 #include "service/ServiceLifecycle.h"
 #include "service/ServiceNames.h"
 
@@ -89,6 +91,16 @@ void ReportStartFailure(const std::string& lines)
 // library, the bank select as every reading leaves it), the server, the kept lines.
 int ServeAsService(ServiceProcess& process)
 {
+    // The folder may have been given to others since the installation: then nothing of
+    // it is run as the system account, the port-driver library least of all.
+    std::wstring program(kLongestPath, L'\0');
+    program.resize(RunningProgramPath(&program[0], kLongestPath));
+    const FolderCheck folder = CheckProgramFolder(program);
+    if (!folder.Trusted()) {
+        ReportStartFailure("the port-driver library was not loaded, nor anything else run as the system account: "
+            + FolderFindingText(folder) + "; install the programs into a folder under Program Files");
+        return kExitFolderNotTrusted;
+    }
     KeptLines lines;
     const ServeOptions& options = process.options;
     const int exitCode

@@ -95,6 +95,8 @@ std::string ExitCodeMeaning(DWORD exitCode)
         return "another program listens on the port, or the system keeps it";
     case kExitNetworkFailed:
         return "the network could not be started";
+    case kExitFolderNotTrusted:
+        return "others than the administrators can change the program's folder";
     default:
         return "the Application event log says why";
     }
@@ -131,6 +133,9 @@ int InstallService(ServiceSystem& system, const ServiceDefinition& service, cons
     }
     if (error != NO_ERROR)
         return StepFailed(kInstall, "registering it", error, err);
+    error = system.SetRecovery(service.recovery);
+    if (error != NO_ERROR)
+        return StepFailed(kInstall, "setting its recovery actions", error, err);
     error = system.RegisterEventSource(service.name, service.programPath);
     if (error != NO_ERROR)
         return StepFailed(kInstall, "registering its event source in the Application log", error, err);

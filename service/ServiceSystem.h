@@ -7,6 +7,15 @@
 #include <windows.h>
 #include <string>
 
+// What the service control manager does when the service fails, a start that ends with an
+// exit code included: restart it after delayMs, at most restarts times; the count of
+// failures starts again after resetSeconds without one.
+struct RecoveryPlan {
+    DWORD delayMs = 0;
+    DWORD restarts = 0;
+    DWORD resetSeconds = 0;
+};
+
 // The service as it is registered: its key name, what the Services window shows, and the
 // command line the service control manager starts it with. Started automatically, as
 // LocalSystem, in a process of its own.
@@ -16,6 +25,7 @@ struct ServiceDefinition {
     std::wstring description;
     std::wstring commandLine;  // "C:\...\VantoroSensors.exe" --service --serve ...
     std::wstring programPath;  // the program itself: the event source's message file
+    RecoveryPlan recovery;
 };
 
 // A service's state as the service control manager reports it.
@@ -41,6 +51,8 @@ public:
     virtual DWORD Open(const std::wstring& name) = 0;
     // Gives the open service this definition's command line, names, start and account.
     virtual DWORD Configure(const ServiceDefinition& service) = 0;
+    // Gives the open service its recovery actions.
+    virtual DWORD SetRecovery(const RecoveryPlan& plan) = 0;
     virtual DWORD Query(ServiceState& state) = 0;
     virtual DWORD Start() = 0;
     // Asks the open service to stop (and returns at once).

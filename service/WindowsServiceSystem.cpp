@@ -7,6 +7,13 @@ constexpr DWORD kServiceRights = SERVICE_CHANGE_CONFIG | SERVICE_QUERY_STATUS | 
 // Event types the source reports: error, warning and information.
 constexpr DWORD kEventTypes = EVENTLOG_ERROR_TYPE | EVENTLOG_WARNING_TYPE | EVENTLOG_INFORMATION_TYPE;
 
+// Windows Vista's information level SERVICE_CONFIG_FAILURE_ACTIONS_FLAG and its structure,
+// which the Windows XP headers this program builds with leave out.
+constexpr DWORD kConfigFailureActionsFlag = 4;
+struct FailureActionsFlag {
+    BOOL onNonCrashFailures;  // a stop with an exit code counts as a failure
+};
+
 DWORD Outcome(BOOL succeeded) { return succeeded ? NO_ERROR : GetLastError(); }
 
 DWORD Describe(SC_HANDLE service, const std::wstring& description)
@@ -68,6 +75,33 @@ DWORD WindowsServiceSystem::Configure(const ServiceDefinition& service)
         = Outcome(ChangeServiceConfigW(m_service, SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_NORMAL,
             service.commandLine.c_str(), nullptr, nullptr, nullptr, L"LocalSystem", L"", service.displayName.c_str()));
     return error != NO_ERROR ? error : Describe(m_service, service.description);
+}
+
+SERVICE_FAILURE_ACTIONSW WindowsServiceSystem::FailureActions(const RecoveryPlan& plan, std::vector<SC_ACTION>& actions)
+{
+    actions.assign(plan.restarts, SC_ACTION {SC_ACTION_RESTART, plan.delayMs});
+    SERVICE_FAILURE_ACTIONSW failure {};
+    failure.dwResetPeriod = plan.resetSeconds;
+    failure.lpRebootMsg = nullptr;  // unchanged: nothing to say, and no reboot
+    failure.lpCommand = nullptr;    // unchanged: no program is run
+    failure.cActions = static_cast<DWORD>(actions.size());
+    failure.lpsaActions = actions.empty() ? nullptr : actions.data();
+    return failure;
+}
+
+DWORD WindowsServiceSystem::SetRecovery(const RecoveryPlan& plan)
+{
+    std::vector<SC_ACTION> actions;
+    SERVICE_FAILURE_ACTIONSW failure = FailureActions(plan, actions);
+    const DWORD error = Outcome(ChangeServiceConfig2W(m_service, SERVICE_CONFIG_FAILURE_ACTIONS, &failure));
+    if (error != NO_ERROR)
+        return error;
+    // From Windows Vista on, a start that ends with an exit code counts as a failure too
+    // (an address that DHCP gives late, for one); Windows XP knows only a process that
+    // ends without reporting STOPPED, and refuses the setting.
+    FailureActionsFlag flag {TRUE};
+    const DWORD flagError = Outcome(ChangeServiceConfig2W(m_service, kConfigFailureActionsFlag, &flag));
+    return flagError == ERROR_INVALID_LEVEL || flagError == ERROR_INVALID_PARAMETER ? NO_ERROR : flagError;
 }
 
 DWORD WindowsServiceSystem::Query(ServiceState& state)

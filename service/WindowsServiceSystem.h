@@ -2,6 +2,7 @@
 // Application log's registry key of an event source, and a wait on a process handle.
 // Only functions that Windows XP SP3's advapi32 and kernel32 export.
 #pragma once
+#include <vector>
 #include "service/ServiceSystem.h"
 
 class WindowsServiceSystem : public ServiceSystem {
@@ -15,6 +16,7 @@ public:
     DWORD Create(const ServiceDefinition& service) override;
     DWORD Open(const std::wstring& name) override;
     DWORD Configure(const ServiceDefinition& service) override;
+    DWORD SetRecovery(const RecoveryPlan& plan) override;
     DWORD Query(ServiceState& state) override;
     DWORD Start() override;
     DWORD Stop() override;
@@ -26,6 +28,8 @@ public:
 
     // The registry key of an event source in the Application log, under HKLM.
     static std::wstring EventSourceKey(const std::wstring& name);
+    // The failure actions that carry out a recovery plan, in actions' storage.
+    static SERVICE_FAILURE_ACTIONSW FailureActions(const RecoveryPlan& plan, std::vector<SC_ACTION>& actions);
 
 private:
     void CloseService();

@@ -10,6 +10,7 @@
 #include "sensors/SensorsOptions.h"
 #include "service/ServiceControl.h"
 #include "service/ServiceSetup.h"
+#include "service/WindowsServiceSystem.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ public:
     std::vector<std::string> steps;
     DWORD pausedMs = 0;
     ServiceDefinition given;
+    RecoveryPlan recovery;
 
     DWORD Connect(bool toCreate) override { return Step(toCreate ? "Connect to create" : "Connect"); }
     DWORD Create(const ServiceDefinition& service) override
@@ -56,6 +58,11 @@ public:
     {
         given = service;
         return Step("Configure");
+    }
+    DWORD SetRecovery(const RecoveryPlan& plan) override
+    {
+        recovery = plan;
+        return Step("SetRecovery");
     }
     DWORD Query(ServiceState& state) override
     {
@@ -144,7 +151,7 @@ TEST(InstallService, RegistersStartsAndWaitsUntilItRuns)
     system.states = {State(SERVICE_START_PENDING, 40), State(SERVICE_START_PENDING, 40), State(SERVICE_RUNNING, 40)};
     const Outcome run = Install(system);
     EXPECT_EQ(kExitDone, run.exitCode) << run.err;
-    EXPECT_EQ((Steps {"Connect to create", "Create", "RegisterEventSource", "Start"}), system.steps);
+    EXPECT_EQ((Steps {"Connect to create", "Create", "SetRecovery", "RegisterEventSource", "Start"}), system.steps);
     EXPECT_EQ(Definition().commandLine, system.given.commandLine);
     EXPECT_EQ(200u, system.pausedMs) << "two looks at a starting service, 100 ms apart";
     EXPECT_TRUE(Has(run.out, "installed and running: it serves http://10.0.0.5:9100/metrics")) << run.out;
@@ -159,11 +166,43 @@ TEST(InstallService, OverOneInstalledBeforeStopsItAndUpdatesItsConfiguration)
         State(SERVICE_START_PENDING, 52), State(SERVICE_RUNNING, 52)};
     const Outcome run = Install(system);
     EXPECT_EQ(kExitDone, run.exitCode) << run.err;
-    EXPECT_EQ((Steps {"Connect to create", "Create", "Open", "Stop", "WaitForProcessEnd 40", "Configure",
+    EXPECT_EQ((Steps {"Connect to create", "Create", "Open", "Stop", "WaitForProcessEnd 40", "Configure", "SetRecovery",
                   "RegisterEventSource", "Start"}),
         system.steps);
     EXPECT_EQ(Definition().commandLine, system.given.commandLine);
     EXPECT_TRUE(Has(run.out, "installed before: its configuration is updated")) << run.out;
+}
+
+// A service that fails is started again: an address that DHCP gives late is there for a
+// later start. Wine keeps no recovery actions, so the call and its values are held here.
+TEST(InstallService, GivesTheServiceItsRecoveryActions)
+{
+    for (const DWORD createError : {DWORD(NO_ERROR), DWORD(ERROR_SERVICE_EXISTS)}) {
+        ScriptedSystem system;
+        system.errors["Create"] = createError;
+        system.states = {State(SERVICE_RUNNING, 40)};
+        if (createError == ERROR_SERVICE_EXISTS)  // the one there before is stopped first
+            system.states.insert(system.states.begin(), State(SERVICE_STOPPED));
+        const Outcome run = Install(system);
+        EXPECT_EQ(kExitDone, run.exitCode) << run.err;
+        EXPECT_EQ(30000u, system.recovery.delayMs);
+        EXPECT_EQ(3u, system.recovery.restarts);
+        EXPECT_EQ(86400u, system.recovery.resetSeconds);
+    }
+}
+
+TEST(InstallService, RecoveryActionsAreRestartsAfterTheDelayAndNothingElse)
+{
+    std::vector<SC_ACTION> actions;
+    const SERVICE_FAILURE_ACTIONSW failure = WindowsServiceSystem::FailureActions({30000, 3, 86400}, actions);
+    EXPECT_EQ(86400u, failure.dwResetPeriod);
+    ASSERT_EQ(3u, failure.cActions);
+    for (DWORD i = 0; i < failure.cActions; ++i) {
+        EXPECT_EQ(SC_ACTION_RESTART, failure.lpsaActions[i].Type) << i;
+        EXPECT_EQ(30000u, failure.lpsaActions[i].Delay) << i;
+    }
+    EXPECT_EQ(nullptr, failure.lpCommand) << "no program is run on a failure";
+    EXPECT_EQ(nullptr, failure.lpRebootMsg) << "nor is the machine restarted";
 }
 
 TEST(InstallService, AServiceMarkedForDeletionIsNamedWithTheWayOut)
@@ -230,9 +269,10 @@ TEST(InstallService, ARefusalAtAnyStepSaysAnAdministratorIsNeeded)
         {"Open", true, 3},
         {"Stop", true, 4},
         {"Configure", true, 6},
-        {"RegisterEventSource", false, 3},
-        {"Start", false, 4},
-        {"Query", false, 4},
+        {"SetRecovery", false, 3},
+        {"RegisterEventSource", false, 4},
+        {"Start", false, 5},
+        {"Query", false, 5},
     };
     for (const auto& c : cases) {
         ScriptedSystem system;

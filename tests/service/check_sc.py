@@ -36,7 +36,6 @@ from wine_services import (
     service_processes,
     wait_for,
     wait_for_state,
-    windows_path,
 )
 
 SERVICE_KEY = r"HKLM\SYSTEM\CurrentControlSet\Services\VantoroSensors"
@@ -149,6 +148,54 @@ def failed_starts(wine, with_driver, no_driver, services_log):
     holder.close()
 
 
+def c_drive(*parts):
+    """A folder on the prefix's drive C:, as the host and as Windows name it."""
+    return os.path.join(os.environ["WINEPREFIX"], "drive_c", *parts), "C:\\" + "\\".join(parts)
+
+
+def refused_from_a_shared_folder(wine, tool, library, listen):
+    """The service runs as the system: it is not installed from a folder others can change.
+    Wine shows a folder that every Unix user may write as one that Everyone may change."""
+    shared_dir, shared = c_drive("Shared tools")
+    copy_into(shared_dir, tool, library)
+    os.chmod(shared_dir, 0o777)
+    r = wine.run(shared + "\\" + os.path.basename(tool), "--install-service", "--serve", listen)
+    what = "installing from a folder everyone can change"
+    check(f"{what}: exit code 78", r.rc == 78, r)
+    check(f"{what}: it names the folder and who can change it", f"{shared} can be changed by Everyone" in r.err, r)
+    check(f"{what}: it says where to install from", "Program Files" in r.err, r)
+    check(f"{what}: no service was registered", reg_query(wine, SERVICE_KEY)["exit"] == 1)
+    check(f"{what}: no event source was registered", reg_query(wine, SOURCE_KEY)["exit"] == 1)
+
+
+def start_refused_once_shared(wine, folder, program, services_log):
+    """A folder given to others after the installation: the service's start refuses to run
+    from it, with one event-log line, and the port-driver library is never loaded."""
+    before = open(services_log, "rb").read().decode("utf-8", "replace")
+    os.chmod(folder, 0o777)
+    try:
+        wine.run("sc", "start", SERVICE)
+        state = wait_for_state(wine, "STOPPED", 30, WIN32_EXIT_CODE=ERROR_SERVICE_SPECIFIC_ERROR, SERVICE_EXIT_CODE=78)
+        what = "a start from a folder everyone can change"
+        check(f"{what}: stopped with exit code 78", state.get("SERVICE_EXIT_CODE") == "78", state.get("text"))
+        events = wait_for(
+            lambda: [
+                e
+                for e in open(services_log, "rb").read().decode("utf-8", "replace")[len(before) :].split("\n")
+                if "eventlog" in e
+            ],
+            10,
+        )
+        check(
+            f"{what}: one event-log line naming the folder, and the library not loaded",
+            len(events) == 1 and "can be changed by Everyone" in events[0] and "was not loaded" in events[0],
+            events,
+        )
+        check(f"{what}: no process of the service is left", wait_for(lambda: not service_processes(program), 10))
+    finally:
+        os.chmod(folder, 0o755)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--loader", required=True)
@@ -160,20 +207,23 @@ def main():
     args = parser.parse_args()
     wine = Wine(args.loader, args.out)
 
-    # Two folders: the tool beside the stand-in driver library, and the tool alone.
-    with_driver_dir = os.path.join(args.out, "with-driver")
-    no_driver_dir = os.path.join(args.out, "no-driver")
+    # Two folders under Program Files on the prefix's drive C:, where an administrator puts
+    # programs (the folders above the build folder may be anyone's): the tool beside the
+    # stand-in driver library, and the tool alone.
+    tool_name = os.path.basename(args.tool)
+    with_driver_dir, with_driver = c_drive("Program Files", "Vantoro")
+    no_driver_dir, no_driver = c_drive("Program Files", "Vantoro without driver")
     copy_into(with_driver_dir, args.tool, args.library)
     copy_into(no_driver_dir, args.tool)
-    tool_name = os.path.basename(args.tool)
-    with_driver = windows_path(os.path.join(with_driver_dir, tool_name))
-    no_driver = windows_path(os.path.join(no_driver_dir, tool_name))
+    with_driver += "\\" + tool_name
+    no_driver += "\\" + tool_name
     board = SharedBoard(wine, args.board, with_driver_dir, args.out)
     if not board.ready:
         return finish("the service under Wine")
 
     port = free_port()
     listen = f"127.0.0.1:{port}"
+    refused_from_a_shared_folder(wine, args.tool, args.library, listen)
     r = wine.run(with_driver, "--install-service", "--serve", listen)
     check("the installation ends 0 once the service runs", r.rc == 0, r)
     check("it says where the service serves", f"serves http://{listen}/metrics" in r.out, r)
@@ -207,6 +257,7 @@ def main():
     second_stop_ms = stop_and_time(wine, with_driver, port)
 
     failed_starts(wine, with_driver, no_driver, args.services_log)
+    start_refused_once_shared(wine, no_driver_dir, no_driver, args.services_log)  # the one installed last
 
     # A running service removed: stopped, its process ended before the removal returns.
     r = wine.run(with_driver, "--install-service", "--serve", listen)
