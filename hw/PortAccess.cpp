@@ -16,14 +16,14 @@ bool PortAccess::Grant()
     return m_granted;
 }
 
-int PortAccess::Read(unsigned short port)
+int PortAccess::ReadPort(unsigned short port)
 {
     if (!m_granted)
         return kOpenBusByte;
     return m_bus->In(port);
 }
 
-void PortAccess::Write(unsigned short port, int value)
+void PortAccess::WritePort(unsigned short port, int value)
 {
     if (m_granted)
         m_bus->Out(port, static_cast<std::uint8_t>(value & 0xFF));

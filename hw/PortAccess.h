@@ -20,9 +20,9 @@ public:
     bool Granted() const { return m_granted; }
 
     // One byte from the port, zero-extended (0 to 255).
-    int Read(unsigned short port);
+    int ReadPort(unsigned short port);
     // The low byte of value to the port.
-    void Write(unsigned short port, int value);
+    void WritePort(unsigned short port, int value);
     // A fixed wait between SMBus register accesses, in milliseconds.
     void Wait(unsigned milliseconds);
 

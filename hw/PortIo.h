@@ -20,6 +20,12 @@ void InstallPortBus(PortBus* bus);
 void InstallBusLocks(SharedBusLocks* locks);
 SharedBusLocks* ProgramBusLocks();
 
+// The dialog programs' two byte operations, on the program's port access: one byte from
+// the port, zero-extended (0 to 255); the low byte of value to the port. Nothing reaches
+// the bus before the grant.
+int ReadPort(unsigned short port);
+void WritePort(unsigned short port, int value);
+
 // Asks the installed bus for port access; TRUE when granted.
 BOOL InitializeWinIo();
 bool PortAccessGranted();

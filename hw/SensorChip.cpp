@@ -1,15 +1,15 @@
 #include "hw/SensorChip.h"
 
-int SensorChip::Read(int index)
+int SensorChip::ReadHwmReg(int index)
 {
-    m_ports->Write(IndexPort(), index);
-    return m_ports->Read(DataPort());
+    m_ports->WritePort(IndexPort(), index);
+    return m_ports->ReadPort(DataPort());
 }
 
-void SensorChip::Write(int index, int value)
+void SensorChip::WriteHwmReg(int index, int value)
 {
-    m_ports->Write(IndexPort(), index);
-    m_ports->Write(DataPort(), value);
+    m_ports->WritePort(IndexPort(), index);
+    m_ports->WritePort(DataPort(), value);
 }
 
-void SensorChip::SelectBank(int bank) { Write(hwm::kBankSelect.index, hwm::kBankSelectFlag + bank); }
+void SensorChip::SelectHwmBank(int bank) { WriteHwmReg(hwm::kBankSelect.index, hwm::kBankSelectFlag + bank); }

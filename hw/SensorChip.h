@@ -3,20 +3,18 @@
 // Every access writes the index again (the current index is never cached), and nothing
 // here waits. A small value object: the port access and the index port.
 #pragma once
+#include "hw/HwmRegisters.h"
 #include "hw/PortAccess.h"
 #include "hw/SensorRegisters.h"
 
-class SensorChip {
+class SensorChip : public HwmRegisters {
 public:
     explicit SensorChip(PortAccess& ports, int indexPort = hwm::kIndexPort) :
         m_ports(&ports), m_indexPort(indexPort) { }
 
-    // The register's byte, zero-extended (0 to 255).
-    int Read(int index);
-    // Only the low byte of index and value reaches the chip.
-    void Write(int index, int value);
-    // Writes 0x80 + bank to the bank-select register.
-    void SelectBank(int bank);
+    int ReadHwmReg(int index) override;
+    void WriteHwmReg(int index, int value) override;
+    void SelectHwmBank(int bank) override;
 
 private:
     unsigned short IndexPort() const { return static_cast<unsigned short>(m_indexPort); }

@@ -8,7 +8,7 @@ int AddressByte(int address) { return address << 1; }
 
 void SmbusHost::WriteAndWait(int offset, int value, unsigned waitMs)
 {
-    m_ports->Write(static_cast<unsigned short>(m_base + offset), value);
+    m_ports->WritePort(static_cast<unsigned short>(m_base + offset), value);
     m_ports->Wait(waitMs);
 }
 
@@ -25,5 +25,5 @@ int SmbusHost::ReadByte(int address, int command)
     WriteAndWait(smb::kAddressOffset, AddressByte(address), smb::kRegisterWaitMs);
     WriteAndWait(smb::kCommandOffset, command, smb::kRegisterWaitMs);
     WriteAndWait(smb::kProtocolOffset, smb::kProtocolReadByte, smb::kTransactionWaitMs);
-    return m_ports->Read(static_cast<unsigned short>(m_base + smb::kDataOffset));
+    return m_ports->ReadPort(static_cast<unsigned short>(m_base + smb::kDataOffset));
 }

@@ -1,4 +1,5 @@
 #include "sensors/SensorsRun.h"
+#include "hw/SensorChip.h"
 #include "hw/SensorReader.h"
 #include "hw/VoltageControl.h"
 #include "sensors/ReadingFormat.h"
@@ -39,7 +40,8 @@ BoardReading ReadBoard(PortAccess& ports, const SharedBusLocks* locks, HANDLE ca
         return reading;
     }
     // The chip's seven values and the voltage device's chipset setting make the reading.
-    reading.readings = SensorReader(SensorChip(ports)).Read();
+    SensorChip chip(ports);
+    reading.readings = SensorReader(chip).Read();
     reading.readings.chipsetVolts = chipsetVolts;
     reading.taken = true;
     return reading;

@@ -1,17 +1,20 @@
 // The main dialog of the program: the whole user interface, and the owner of the
 // hardware state (SMBus and sensor-chip bases, the chipset voltage, the display fields).
-// The hardware members forward to the window-free classes of hw/ (ui/VantoroHardware.cpp).
+// The sensor chip's register operations are its own, on the program's port operations;
+// the other hardware members forward to the window-free classes of hw/
+// (ui/VantoroHardware.cpp).
 #pragma once
 #include <windows.h>
 #include <shellapi.h>
 #include "framework/Framework.h"
+#include "hw/HwmRegisters.h"
 #include "hw/SharedBusLock.h"
 #include "res/resource.h"
 
 // The private message through which the notification-area icon reports mouse events.
 constexpr UINT WM_TRAY_NOTIFY = WM_USER + 1;
 
-class CVantoroDlg : public CDialog {
+class CVantoroDlg : public CDialog, public HwmRegisters {
 public:
     explicit CVantoroDlg(CWnd* pParent = nullptr);
 
@@ -39,8 +42,13 @@ public:
     CString m_strChipsetVolt;
     HICON m_hIcon;
 
-    // The sensor chip's base (VantoroHardware.cpp).
+    // The sensor chip's base, and its registers through the index port m_nHwmBase and
+    // the data port after it, one port operation each (VantoroHardware.cpp). Every access
+    // of the refresh cycle goes through them.
     void InitHwmBase();
+    int ReadHwmReg(int index) override;
+    void WriteHwmReg(int index, int value) override;
+    void SelectHwmBank(int bank) override;
 
     // Bounds of the waits for the machine-wide bus locks (hw/SharedBusLock.h), ms.
     // A refresh cycle runs on the window's thread twice a second, and the other programs

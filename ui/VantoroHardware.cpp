@@ -1,14 +1,15 @@
-// The main dialog's hardware members, each a forward onto the window-free classes of hw/,
-// on the program's port access and the dialog's own base addresses. The refresh steps
-// then put what they read into the display fields and push them to the controls. The
-// refresh cycle and the start-up chipset read each hold their bus's machine-wide lock.
+// The main dialog's hardware members: the sensor chip's register operations on the
+// program's port operations and the dialog's index port; the refresh cycle, in hw's order,
+// through them; the SMBus and voltage members onto the window-free classes of hw/. The
+// refresh steps put what they read into the display fields and push them to the
+// controls. The refresh cycle and the start-up chipset read each hold their bus's
+// machine-wide lock.
 #include "ui/VantoroDlg.h"
 #include "hw/PortIo.h"
 #include "hw/SensorReader.h"
 #include "hw/VoltageControl.h"
 
 namespace {
-SensorChip Chip(int hwmBase) { return SensorChip(ProgramPorts(), hwmBase); }
 SmbusHost Host(int smbBase) { return SmbusHost(ProgramPorts(), smbBase); }
 VoltageControl Device(int smbBase) { return VoltageControl(Host(smbBase)); }
 }  // namespace
@@ -17,8 +18,22 @@ VoltageControl Device(int smbBase) { return VoltageControl(Host(smbBase)); }
 const SharedBusMutex* CVantoroDlg::IsaLock() { return ProgramBusLocks() ? &ProgramBusLocks()->isa : nullptr; }
 const SharedBusMutex* CVantoroDlg::SmbusLock() { return ProgramBusLocks() ? &ProgramBusLocks()->smbus : nullptr; }
 
-// The sensor chip's base.
+// The sensor chip's base and registers.
 void CVantoroDlg::InitHwmBase() { m_nHwmBase = hwm::kIndexPort; }
+
+int CVantoroDlg::ReadHwmReg(int index)
+{
+    WritePort(static_cast<unsigned short>(m_nHwmBase), index);
+    return ReadPort(static_cast<unsigned short>(m_nHwmBase + hwm::kDataPortOffset));
+}
+
+void CVantoroDlg::WriteHwmReg(int index, int value)
+{
+    WritePort(static_cast<unsigned short>(m_nHwmBase), index);
+    WritePort(static_cast<unsigned short>(m_nHwmBase + hwm::kDataPortOffset), value);
+}
+
+void CVantoroDlg::SelectHwmBank(int bank) { WriteHwmReg(hwm::kBankSelect.index, hwm::kBankSelectFlag + bank); }
 
 // Refresh cycle: the cycle's order is hw's, its steps are the dialog's three below.
 // The sensor chip's lock is held from the bank-select save to its restore.
@@ -27,12 +42,12 @@ void CVantoroDlg::RefreshReadings()
     const SharedBusHold isa(IsaLock(), kRefreshLockWaitMs);
     if (!isa.MayProceed())
         return;  // skipped: the readings stay, the next tick tries again
-    RunRefreshCycle(Chip(m_nHwmBase), *this);
+    RunRefreshCycle(*this, *this);
 }
 
 void CVantoroDlg::ReadTemperatures()
 {
-    const SensorReadings r = SensorReader(Chip(m_nHwmBase)).ReadTemperatures();
+    const SensorReadings r = SensorReader(*this).ReadTemperatures();
     m_nCpuTemp = r.cpuTempC;
     m_nSysTemp = r.sysTempC;
     UpdateData(FALSE);
@@ -40,7 +55,7 @@ void CVantoroDlg::ReadTemperatures()
 
 void CVantoroDlg::ReadVoltages()
 {
-    const SensorReadings r = SensorReader(Chip(m_nHwmBase)).ReadVoltages();
+    const SensorReadings r = SensorReader(*this).ReadVoltages();
     m_strMemVolt = r.MemVoltText().c_str();
     m_strCpuVolt = r.CpuVoltText().c_str();
     m_str12Volt = r.Rail12VoltText().c_str();
@@ -51,7 +66,7 @@ void CVantoroDlg::ReadVoltages()
 
 void CVantoroDlg::ReadFanSpeeds()
 {
-    const SensorReadings r = SensorReader(Chip(m_nHwmBase)).ReadFanSpeeds();
+    const SensorReadings r = SensorReader(*this).ReadFanSpeeds();
     m_strSysFan = r.sysFan.Text().c_str();
     m_strCpuFan = r.cpuFan.Text().c_str();
     UpdateData(FALSE);

@@ -155,13 +155,13 @@ TEST(DriverBus, ThroughThePortLayerNothingMovesBeforeTheGrant)
 {
     DriverBus bus(Folder(L"full"));
     InstallPortBus(&bus);
-    ProgramPorts().Write(0x1C42, 0x9C);  // before the grant: nothing may reach the library
-    EXPECT_EQ(0xFF, ProgramPorts().Read(0x1C44));
+    ProgramPorts().WritePort(0x1C42, 0x9C);  // before the grant: nothing may reach the library
+    EXPECT_EQ(0xFF, ProgramPorts().ReadPort(0x1C44));
     ASSERT_TRUE(InitializeWinIo());
     auto port = Control<BYTE (*)(WORD)>(bus.LoadedLibrary(), "FakeWinIoPort");
     ASSERT_NE(nullptr, port);
     EXPECT_EQ(0x00, port(0x1C42));
-    ProgramPorts().Write(0x1C42, 0x19C);
+    ProgramPorts().WritePort(0x1C42, 0x19C);
     EXPECT_EQ(0x9C, port(0x1C42));
     InstallPortBus(nullptr);
 }
