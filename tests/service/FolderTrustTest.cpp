@@ -87,6 +87,17 @@ std::vector<ObjectSecurity> Installed(const std::string& folder, const std::stri
     return chain;
 }
 
+// The installer's folder under Program Files on Windows 7 (the program, the library,
+// the folder, Program Files, C:\), with one change made to it.
+enum Place { kProgram, kLibrary, kFolder, kProgramFiles, kRoot };
+template <typename Change> std::vector<ObjectSecurity> ProgramFilesWith(Change change)
+{
+    std::vector<ObjectSecurity> chain
+        = Installed("C:\\Program Files\\Vantoro", kAdmins, FromProgramFiles(), {Win7ProgramFiles(), Win7Root()});
+    change(chain);
+    return chain;
+}
+
 struct Case {
     const char* what;
     Drive drive;
@@ -131,57 +142,34 @@ std::vector<Case> Cases()
         {"a removable drive", Drive::Removable, Installed("E:\\Vantoro", kAdmins, FromProgramFiles(), {}),
             Finding::OnDrive, "E:\\Vantoro\\VantoroSensors.exe", "", 0},
         {"a folder whose owner is a user, with the right entries", Drive::Fixed,
-            [&] {
-                std::vector<ObjectSecurity> chain
-                    = Installed(pf, kAdmins, FromProgramFiles(), {Win7ProgramFiles(), Win7Root()});
-                chain[2].ownerSid = kBob;
-                return chain;
-            }(),
-            Finding::OwnedBy, pf, kBob, 0},
+            ProgramFilesWith([](std::vector<ObjectSecurity>& c) { c[kFolder].ownerSid = kBob; }), Finding::OwnedBy, pf,
+            kBob, 0},
         {"a folder an administrator's account owns and has full control of", Drive::Fixed,
             Installed(pf, kAlice, {Allow(kAlice, kFull), Allow(kSystem, kFull), Allow(kUsers, kReadExecute)},
                 {Win7ProgramFiles(), Win7Root()}),
             Finding::Trusted, "", "", 0},
-        {"the library alone is writable by users", Drive::Fixed,
-            [&] {
-                std::vector<ObjectSecurity> chain
-                    = Installed(pf, kAdmins, FromProgramFiles(), {Win7ProgramFiles(), Win7Root()});
-                chain[1].entries.push_back(Allow(kUsers, kGenericWrite));
-                return chain;
-            }(),
+        {"the library alone is writable by users", Drive::Fixed, ProgramFilesWith([](std::vector<ObjectSecurity>& c) {
+             c[kLibrary].entries.push_back(Allow(kUsers, kGenericWrite));
+         }),
             Finding::ChangeableBy, pf + "\\WinIo32.dll", kUsers, kGenericWrite},
         {"a folder above lets users rename what it holds", Drive::Fixed,
-            [&] {
-                std::vector<ObjectSecurity> chain
-                    = Installed(pf, kAdmins, FromProgramFiles(), {Win7ProgramFiles(), Win7Root()});
-                chain[3].entries.push_back(Allow(kUsers, kDeleteChild));
-                return chain;
-            }(),
+            ProgramFilesWith([](std::vector<ObjectSecurity>& c) {
+                c[kProgramFiles].entries.push_back(Allow(kUsers, kDeleteChild));
+            }),
             Finding::ChangeableBy, "C:\\Program Files", kUsers, kDeleteChild},
         {"a folder above lets everyone change its permissions", Drive::Fixed,
-            [&] {
-                std::vector<ObjectSecurity> chain
-                    = Installed(pf, kAdmins, FromProgramFiles(), {Win7ProgramFiles(), Win7Root()});
-                chain[4].entries.push_back(Allow(kEveryone, kWriteDac));
-                return chain;
-            }(),
+            ProgramFilesWith(
+                [](std::vector<ObjectSecurity>& c) { c[kRoot].entries.push_back(Allow(kEveryone, kWriteDac)); }),
             Finding::ChangeableBy, "C:\\", kEveryone, kWriteDac},
-        {"a folder with no access list at all", Drive::Fixed,
-            [&] {
-                std::vector<ObjectSecurity> chain
-                    = Installed(pf, kAdmins, FromProgramFiles(), {Win7ProgramFiles(), Win7Root()});
-                chain[2].hasDacl = false;
-                chain[2].entries.clear();
-                return chain;
-            }(),
+        {"a folder with no access list at all", Drive::Fixed, ProgramFilesWith([](std::vector<ObjectSecurity>& c) {
+             c[kFolder].hasDacl = false;
+             c[kFolder].entries.clear();
+         }),
             Finding::NoAccessList, pf, kEveryone, 0},
         {"a descriptor that cannot be read is not trusted", Drive::Fixed,
-            [&] {
-                std::vector<ObjectSecurity> chain
-                    = Installed(pf, kAdmins, FromProgramFiles(), {Win7ProgramFiles(), Win7Root()});
-                chain[0].readError = 5;  // ERROR_ACCESS_DENIED
-                return chain;
-            }(),
+            ProgramFilesWith([](std::vector<ObjectSecurity>& c) {
+                c[kProgram].readError = 5; /* ERROR_ACCESS_DENIED */
+            }),
             Finding::UnreadableSecurity, pf + "\\VantoroSensors.exe", "", 0},
         {"deny entries, entries for children only and CREATOR OWNER are not counted on", Drive::Fixed,
             Installed(pf, kAdmins,
