@@ -12,9 +12,9 @@ namespace exporter {
 
 // One open connection as the choice sees it.
 struct Place {
-    std::uint32_t address = 0;     // the client's IPv4 address, host byte order
+    std::uint32_t address = 0;       // the client's IPv4 address, host byte order
     std::uint64_t stalledSince = 0;  // its last progress (a byte of its head, of its response)
-    std::uint64_t order = 0;       // accept order: lower is older, and gives way first on a tie
+    std::uint64_t order = 0;         // accept order: lower is older, and gives way first on a tie
     // It may not give its place: it waits for a board reading (its client is not what
     // holds it up), or it was accepted in this accept round and not read yet.
     bool kept = false;

@@ -5,7 +5,7 @@ namespace exporter {
 
 namespace {
 
-constexpr std::uint32_t kHighestPort = 65535;   // a port is a number up to this
+constexpr std::uint32_t kHighestPort = 65535;  // a port is a number up to this
 constexpr std::size_t kLongestIpLiteral = 64;  // characters between the brackets
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

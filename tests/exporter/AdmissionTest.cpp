@@ -57,9 +57,9 @@ TEST(Admission, WhenEveryPlaceIsTakenTheLongestStalledGivesWay)
 {
     const struct {
         const char* what;
-        std::size_t longest;    // the place stalled longest
-        bool keptLongest;       // it waits for a reading or was accepted this round
-        std::size_t expected;   // the place that makes room; kNoEviction: the newcomer is closed
+        std::size_t longest;   // the place stalled longest
+        bool keptLongest;      // it waits for a reading or was accepted this round
+        std::size_t expected;  // the place that makes room; kNoEviction: the newcomer is closed
         bool allKept;
     } cases[] = {
         {"the longest stalled", 17, false, 17, false},
@@ -70,8 +70,8 @@ TEST(Admission, WhenEveryPlaceIsTakenTheLongestStalledGivesWay)
     for (const auto& c : cases) {
         std::vector<Place> places;
         for (std::uint32_t address = 10; places.size() < kMaxConnections; ++address)
-            AddPlaces(places, address, std::min(kMaxConnectionsPerAddress - 1, kMaxConnections - places.size()),
-                c.allKept);
+            AddPlaces(
+                places, address, std::min(kMaxConnectionsPerAddress - 1, kMaxConnections - places.size()), c.allKept);
         for (Place& p : places)
             p.stalledSince = 1000;
         places[c.longest].stalledSince = 10;

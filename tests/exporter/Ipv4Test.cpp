@@ -115,8 +115,9 @@ TEST(Ipv4, RefusesANetworkWithHostBitsSetNamingTheNetworkMeant)
         std::string problem;
         EXPECT_EQ(*c.problem == '\0', ParseAllowList(c.text, networks, problem)) << c.text;
         EXPECT_EQ(c.problem, problem) << c.text;
-        if (*c.problem != '\0')
+        if (*c.problem != '\0') {
             EXPECT_TRUE(networks.empty()) << c.text;
+        }
     }
 }
 

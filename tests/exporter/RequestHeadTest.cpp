@@ -165,10 +165,11 @@ TEST(RequestHead, RefusesAHostThatIsNoHost)
         const std::string absolute = std::string("GET http://") + c.host + "/metrics HTTP/1.1\r\nHost: a\r\n\r\n";
         const bool visible = std::string(c.host).find_first_of(" \t\x80") == std::string::npos;
         const bool ofTheTarget = std::string(c.host).find_first_of("/?") == std::string::npos;
-        if (visible && ofTheTarget)
+        if (visible && ofTheTarget) {
             EXPECT_EQ(StatusName(c.valid ? HeadStatus::Complete : HeadStatus::Malformed),
                 std::string(StatusName(ParseRequestHead(absolute).status)))
                 << absolute;
+        }
     }
     EXPECT_EQ(HeadStatus::Malformed, ParseRequestHead("GET http:///metrics HTTP/1.1\r\nHost: a\r\n\r\n").status)
         << "an absolute target without a host";
