@@ -5,9 +5,10 @@
 While two crowds press on the exporter, a scraper from 127.0.0.1 with one kept-alive
 connection (as Prometheus keeps one, made again when the server closed it) scrapes every
 1.5 s for 36 s:
-- 32 slow readers from 127.0.0.2, each with a small receive buffer, pipelining 1,000
-  scrapes and then reading 4 KiB every 10 s, so that the responses fill every buffer
-  between them and the server; made again whenever the server closes one;
+- 32 slow readers from 127.0.0.2, each with a small receive buffer, pipelining 20,000
+  scrapes as fast as the server takes them and reading 4 KiB every 10 s, so that the
+  responses fill every buffer between them and the server; made again whenever the
+  server closes one;
 - a connect flood from 127.0.0.3: connections that send a byte or nothing, up to 200 open
   at once, the oldest closed to open the next.
 Each scrape's time is printed, and the longest; the check fails only when a scrape is not
@@ -27,19 +28,21 @@ SCRAPER = "127.0.0.1"
 SLOW_READERS = "127.0.0.2"
 FLOOD = "127.0.0.3"
 SLOW_READER_COUNT = 32
-PIPELINED = 1000  # scrapes each slow reader sends before it reads
+PIPELINED = 20000  # scrapes each slow reader asks for (their answers fill any buffer)
 READ_BYTES = 4096  # what a slow reader reads at a time
 READ_EVERY_S = 10  # and how often
 SMALL_BUFFER = 4096  # a slow reader's receive buffer, bytes (the kernel may double it)
 FLOOD_OPEN = 200  # connections the flood keeps open
 FLOOD_PER_SECOND = 100  # connects the flood makes per second at most
+FLOOD_AFTER_S = 3  # the flood begins this long after the slow readers are in
 SCRAPE_EVERY_S = 1.5
 SCRAPING_S = 36
 ANSWER_BOUND_S = 15  # a scrape not answered within this fails the check
-CROWD_START_S = 5  # the crowds press this long before the first scrape
+CROWD_START_S = 5  # the crowds press this long before the first scrape (the flood after the readers)
 SCRAPE = b"GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
 
 stop = threading.Event()
+readers_in = threading.Event()  # the slow readers' first round of connects is made
 seen = {"slow connects": 0, "slow closed by server": 0, "slow bytes read": 0, "flood connects": 0, "flood refused": 0}
 seen_lock = threading.Lock()
 
@@ -49,22 +52,41 @@ def count(key, n=1):
         seen[key] += n
 
 
-def slow_reader_connection(port):
-    """A new slow reader's socket with its scrapes sent (as many as the buffers take)."""
-    s = socket.socket()
-    s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, SMALL_BUFFER)
-    s.bind((SLOW_READERS, 0))
-    s.settimeout(5)
-    s.connect(("127.0.0.1", port))
-    s.setblocking(False)
-    pending = SCRAPE * PIPELINED
-    try:
-        while pending:
-            pending = pending[s.send(pending) :]
-    except BlockingIOError:
-        pass  # the rest stays unsent: the server reads one request at a time
-    count("slow connects")
-    return s
+class SlowReader:
+    """One connection that asks for PIPELINED scrapes, sending them as fast as the server
+    takes them (it reads one request at a time), and reads slowly."""
+
+    def __init__(self, port):
+        self.sock = socket.socket()
+        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, SMALL_BUFFER)
+        self.sock.bind((SLOW_READERS, 0))
+        self.sock.settimeout(5)
+        self.sock.connect(("127.0.0.1", port))
+        self.sock.setblocking(False)
+        self.pending = SCRAPE * PIPELINED
+        count("slow connects")
+
+    def push(self):
+        """Sends what the buffers take of the scrapes not sent yet; False when closed."""
+        try:
+            while self.pending:
+                self.pending = self.pending[self.sock.send(self.pending) :]
+        except BlockingIOError:
+            pass
+        except OSError:
+            return False
+        return True
+
+    def read(self):
+        """Reads READ_BYTES at most; False when the server closed the connection."""
+        try:
+            got = self.sock.recv(READ_BYTES)
+        except BlockingIOError:
+            return True
+        except OSError:
+            return False
+        count("slow bytes read", len(got))
+        return bool(got)
 
 
 def slow_readers(port):
@@ -73,30 +95,27 @@ def slow_readers(port):
     while not stop.is_set():
         while len(readers) < SLOW_READER_COUNT and not stop.is_set():
             try:
-                readers.append(slow_reader_connection(port))
+                readers.append(SlowReader(port))
             except OSError:
                 break  # closed at accept or refused: try again on the next round
-        if time.monotonic() >= next_read:
+        readers_in.set()
+        reading = time.monotonic() >= next_read
+        if reading:
             next_read = time.monotonic() + READ_EVERY_S
-            for s in list(readers):
-                try:
-                    got = s.recv(READ_BYTES)
-                    closed = not got
-                    count("slow bytes read", len(got))
-                except BlockingIOError:
-                    closed = False
-                except OSError:
-                    closed = True
-                if closed:
-                    count("slow closed by server")
-                    readers.remove(s)
-                    s.close()
+        for r in list(readers):
+            if not r.push() or (reading and not r.read()):
+                count("slow closed by server")
+                readers.remove(r)
+                r.sock.close()
         stop.wait(0.5)
-    for s in readers:
-        s.close()
+    for r in readers:
+        r.sock.close()
 
 
 def flood(port):
+    # The slow readers first: they take every place they can and fill their buffers.
+    readers_in.wait(CROWD_START_S)
+    stop.wait(FLOOD_AFTER_S)
     crowd = []
     while not stop.is_set():
         began = time.monotonic()
