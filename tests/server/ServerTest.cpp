@@ -1,9 +1,12 @@
 // The exporter's Winsock server in-process, on loopback, with readings from a stand-in
 // that the test holds and lets go and a clock the test moves: one reading serves every
 // request within 500 ms; requests that came during a reading all get it; a bus held by
-// another program holds up no other connection; the oldest connection without a whole
-// request gives its place; clients outside the allowed networks are closed unread; a stop
-// closes everything after the reading under way; and why it cannot listen.
+// another program holds up no other connection; the connection stalled longest gives its
+// place, and an address at its share gives up its own; clients outside the allowed
+// networks are closed unread; a stop closes everything after the reading under way, in an
+// order that lets the next start listen on the same port at once; a reading thread that
+// cannot start ends the run before it listens; failing accepts pause accepting; and why it
+// cannot listen.
 #include <gtest/gtest.h>
 #include <winsock2.h>
 #include <atomic>
