@@ -22,7 +22,10 @@ namespace {
 // its connections closed and the reading under way finished.
 class ConsoleServeHost : public ServeHost {
 public:
-    ConsoleServeHost(SensorsOutput& out, bool simulated) : m_out(out), m_simulated(simulated) { }
+    ConsoleServeHost(SensorsOutput& out, SensorsOutput& err, bool simulated) :
+        m_out(out), m_err(err), m_simulated(simulated)
+    {
+    }
     void Listening(ExporterServer& server, const std::string& address) override
     {
         m_console = std::make_unique<ConsolePacing>([&server] { server.RequestStop(); });
@@ -30,9 +33,11 @@ public:
             + " readings at http://" + address + "/metrics (Ctrl+C stops)\n");
     }
     void Stopped() override { m_console.reset(); }  // the run is over: a closing console may go on
+    void Warning(const std::string& line) override { m_err.Write(line); }
 
 private:
     SensorsOutput& m_out;
+    SensorsOutput& m_err;
     bool m_simulated;
     std::unique_ptr<ConsolePacing> m_console;
 };
@@ -60,7 +65,7 @@ int ServeMain(const std::vector<std::string>& args, FileOutput& out, FileOutput&
         break;
     }
     return RunOnChosenBus(options.simulated, [&](PortBus& bus, const std::string& folder, const SharedBusLocks* locks) {
-        ConsoleServeHost host(out, options.simulated);
+        ConsoleServeHost host(out, err, options.simulated);
         return Serve(options.settings, bus, folder, locks, err, host);
     });
 }

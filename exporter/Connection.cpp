@@ -8,7 +8,8 @@ namespace {
 constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
 }  // namespace
 
-Connection::Connection(const ExporterIdentity& identity, const Moment& now) : m_identity(identity), m_idleSince(now.ms)
+Connection::Connection(const ExporterIdentity& identity, const Moment& now) :
+    m_identity(identity), m_idleSince(now.ms), m_lastProgress(now.ms)
 {
 }
 
@@ -29,6 +30,7 @@ void Connection::Received(std::string_view bytes, const Moment& now)
 {
     if (bytes.empty())
         return;
+    m_lastProgress = now.ms;
     if (m_phase == Phase::Lingering) {
         m_dropped += bytes.size();
         if (m_dropped >= kLingerBytes)
@@ -96,6 +98,7 @@ void Connection::Respond(const Response& response, bool headRequest, const Momen
     if (response.close)
         m_input.clear();  // nothing after this response is read as a request
     m_lastProgress = now.ms;
+    m_responseReady = now.ms;
     m_phase = Phase::Sending;
 }
 
@@ -125,10 +128,12 @@ void Connection::FinishResponse(const Moment& now)
         m_phase = m_peerFinished ? Phase::Closed : Phase::Lingering;
         m_shutdownRequested = true;
         m_lastProgress = now.ms;
+        m_lingerSince = now.ms;
         return;
     }
     m_phase = Phase::AwaitingHead;
     m_idleSince = now.ms;
+    m_lastProgress = now.ms;
     m_headStart = now.ms;  // a pipelined request already here counts from now
     Advance(now);
     if (m_phase == Phase::AwaitingHead && m_peerFinished)
@@ -148,9 +153,9 @@ std::uint64_t Connection::DeadlineMs() const
     case Phase::AwaitingHead:
         return m_input.empty() ? m_idleSince + kIdleMs : m_headStart + kHeadArrivalMs;
     case Phase::Sending:
-        return m_lastProgress + kIdleMs;
+        return m_responseReady + kResponseSendMs;  // bytes sent do not restart it
     case Phase::Lingering:
-        return m_lastProgress + kLingerMs;
+        return m_lingerSince + kLingerMs;
     case Phase::Closed:
         return 0;
     default:

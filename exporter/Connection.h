@@ -58,8 +58,12 @@ public:
     // When the connection ends if nothing happens first; Tick ends it then.
     std::uint64_t DeadlineMs() const;
     void Tick(const Moment& now);
-    // It may give its place to a new connection: it holds no whole request.
-    bool Evictable() const { return m_phase == Phase::AwaitingHead || m_phase == Phase::Lingering; }
+    // It waits for a board reading: what holds it up is not its client, so it never gives
+    // its place to a new connection (exporter/Admission.h).
+    bool WaitsForReading() const { return m_phase == Phase::AwaitingReading; }
+    // Its last progress: its accept, a byte of its request received, a response ready, a
+    // byte of it sent. The connection stalled longest gives its place first.
+    std::uint64_t StalledSinceMs() const { return m_lastProgress; }
 
 private:
     void Advance(const Moment& now);
@@ -77,8 +81,10 @@ private:
     bool m_shutdownRequested = false;
     std::uint64_t m_idleSince;      // after the accept or the last response
     std::uint64_t m_headStart = 0;  // the first byte of the head being read
-    std::uint64_t m_lastProgress = 0;
-    std::size_t m_dropped = 0;  // bytes dropped while lingering
+    std::uint64_t m_lastProgress;
+    std::uint64_t m_responseReady = 0;  // when the response being sent was ready
+    std::uint64_t m_lingerSince = 0;    // when the last response went out
+    std::size_t m_dropped = 0;          // bytes dropped while lingering
 };
 
 }  // namespace exporter

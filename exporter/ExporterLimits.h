@@ -20,17 +20,40 @@ constexpr std::size_t kMaxRequestHeadBytes = 8192;
 constexpr std::uint64_t kHeadArrivalMs = 5000;
 
 // A connection that sends no byte of a new request for 30 s is closed: after its accept
-// and after each response. A response the client does not read for 30 s ends it too.
+// and after each response.
 constexpr std::uint64_t kIdleMs = 30000;
+
+// A response must be sent whole within 10 s of being ready (Prometheus's own default
+// scrape timeout), however its client paces its reads; a client that reads slower is
+// closed. Bytes sent do not restart the time.
+constexpr std::uint64_t kResponseSendMs = 10000;
 
 // After a response that ends the connection (400, 431, 505), what the client still
 // sends is read and dropped for up to 2 s, so that the response is not lost to a reset.
 constexpr std::uint64_t kLingerMs = 2000;
 constexpr std::size_t kLingerBytes = 64 * 1024;  // and at most this much of it
 
-// Connections served at once. A new one beyond them takes the place of the oldest that
-// has not sent a whole request head, or is closed at once when every one has.
+// Connections served at once. A new one beyond them takes the place of the one stalled
+// longest (no progress in its request head or its response), never one waiting for a
+// reading nor one accepted in the same round and not read yet; with no such one the new
+// connection is closed at once (exporter/Admission.h).
 constexpr std::size_t kMaxConnections = 32;
+
+// Connections one client address may hold at once: a quarter of the places, so that three
+// addresses at their share still leave room for a scraper. A new one from an address at
+// its share takes the place of that address's own longest-stalled connection, or is closed
+// at once when it has none that may give its place.
+constexpr std::size_t kMaxConnectionsPerAddress = 8;
+
+// At a stop, each connection's sending side is shut and its client given 1 s in all to
+// finish (what it still sends is read and dropped until its end of stream), then closed.
+constexpr std::uint64_t kStopDrainMs = 1000;
+
+// An accept that fails for a reason other than "none waiting" (no descriptors, no buffers)
+// pauses accepting: 10 ms after the first failure, doubling with each failure in a row up
+// to 1 s; the first accept that succeeds ends the pause.
+constexpr std::uint64_t kAcceptPauseFirstMs = 10;
+constexpr std::uint64_t kAcceptPauseMaxMs = 1000;
 
 // The board is read at most once per 500 ms, the dialog's own refresh period: a request
 // within 500 ms of the last reading's start is served that reading again.

@@ -88,7 +88,13 @@ bool ParseAllowList(std::string_view text, std::vector<Ipv4Network>& networks, s
             return false;
         }
         const std::uint32_t mask = bits == 0 ? 0 : ~std::uint32_t(0) << (32 - bits);
-        parsed.push_back({address & mask, mask});
+        if ((address & ~mask) != 0) {
+            // "10.0.0.5/8" is most likely a typing slip: say which network it would be.
+            problem = std::string(item) + " has host bits set: the network is " + Ipv4Text(address & mask) + "/"
+                + std::to_string(bits);
+            return false;
+        }
+        parsed.push_back({address, mask});
         if (comma == std::string_view::npos)
             break;
         text.remove_prefix(comma + 1);

@@ -31,7 +31,8 @@ std::string Ipv4Text(std::uint32_t address);
 bool ParseListenAddress(std::string_view text, ListenAddress& listen, std::string& problem);
 
 // "CIDR[,CIDR...]", each "a.b.c.d/n" (n 0 to 32) or "a.b.c.d" (that address alone).
-// Appends to networks.
+// Appends to networks. A network with host bits set ("10.0.0.5/8") is refused, and the
+// problem names the network it would be ("10.0.0.0/8").
 bool ParseAllowList(std::string_view text, std::vector<Ipv4Network>& networks, std::string& problem);
 
 // Whether a client at this address is served: any, when no network was given.

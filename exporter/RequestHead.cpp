@@ -1,5 +1,6 @@
 #include "exporter/RequestHead.h"
 #include "exporter/ExporterLimits.h"
+#include "exporter/Host.h"
 
 namespace exporter {
 
@@ -104,6 +105,11 @@ HeadStatus ParseRequestLine(std::string_view line, RequestHead& head)
         if (!IsVisible(static_cast<unsigned char>(c)))
             return HeadStatus::Malformed;
     }
+    // An absolute target ("http://host/metrics", as sent to a proxy) must name a host.
+    const std::size_t authority = AbsoluteFormAuthority(target);
+    if (authority != std::string_view::npos
+        && !IsValidAuthority(target.substr(authority, target.find_first_of("/?", authority) - authority)))
+        return HeadStatus::Malformed;
     int major = 0, minor = 0;
     if (!ParseVersion(line.substr(second + 1), major, minor))
         return HeadStatus::Malformed;
@@ -155,6 +161,8 @@ bool ParseField(std::string_view line, Fields& fields)
             return false;
     }
     if (EqualsNoCase(name, "Host")) {
+        if (!IsValidHostField(value))
+            return false;
         ++fields.hosts;
     } else if (EqualsNoCase(name, "Content-Length")) {
         if (value.empty())
@@ -181,7 +189,15 @@ bool IsZero(std::string_view digits) { return digits.find_first_not_of('0') == s
 
 std::string_view RequestHead::Path() const
 {
-    const std::string_view target(this->target);
+    std::string_view target(this->target);
+    const std::size_t authority = AbsoluteFormAuthority(target);
+    if (authority != std::string_view::npos) {
+        // Served by its path, whatever host it names; an empty path is "/".
+        const std::size_t path = target.find_first_of("/?", authority);
+        target = path == std::string_view::npos ? std::string_view() : target.substr(path);
+        if (target.empty() || target[0] == '?')
+            return "/";
+    }
     return target.substr(0, target.find('?'));
 }
 

@@ -17,7 +17,9 @@ struct RequestHead {
     bool closeAfter = false;  // Connection: close, or HTTP/1.0 without keep-alive
     bool hasBody = false;     // Content-Length above 0, or any Transfer-Encoding
 
-    // The target's path: what comes before any '?'.
+    // The target's path: what comes before any '?'. Of an absolute target
+    // ("http://host/metrics", the scheme http or https in any letter case) the path after
+    // its host, "/" when it has none.
     std::string_view Path() const;
 };
 

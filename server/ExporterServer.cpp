@@ -1,5 +1,6 @@
 #include "server/ExporterServer.h"
 #include <algorithm>
+#include "exporter/Admission.h"
 #include "exporter/ExporterLimits.h"
 #include "sensors/SystemTime.h"
 
@@ -20,8 +21,11 @@ const char* BusLabel(const char* heldBus)
 
 }  // namespace
 
-ExporterServer::ExporterServer(const ServerSettings& settings, ReadingThread::Reader reader, MillisecondClock& clock) :
-    m_settings(settings), m_clock(clock), m_reading(std::move(reader), [this] { m_wake.Wake(); })
+ExporterServer::ExporterServer(
+    const ServerSettings& settings, ReadingThread::Reader reader, MillisecondClock& clock, const ServerSystem& system) :
+    m_settings(settings),
+    m_clock(clock), m_accept(system.accept), m_reading(
+                                                 std::move(reader), [this] { m_wake.Wake(); }, system.startThread)
 {
 }
 
@@ -29,6 +33,12 @@ ExporterServer::~ExporterServer() { m_reading.Stop(); }
 
 ListenResult ExporterServer::Listen()
 {
+    if (!m_reading.Started()) {
+        ListenResult result;
+        result.failure = ListenFailure::NoReadingThread;
+        result.error = static_cast<int>(m_reading.StartError());
+        return result;
+    }
     if (!m_wake.Open()) {
         ListenResult result;
         result.failure = ListenFailure::Other;
@@ -64,7 +74,9 @@ void ExporterServer::Run()
         fd_set readable, writable;
         FD_ZERO(&readable);
         FD_ZERO(&writable);
-        FD_SET(m_listener.Get(), &readable);
+        const bool accepting = !m_acceptPause.Paused(Now().ms);
+        if (accepting)
+            FD_SET(m_listener.Get(), &readable);
         FD_SET(m_wake.Get(), &readable);
         for (const auto& client : m_clients) {
             if (client->connection.ReadRoom() > 0)
@@ -95,7 +107,7 @@ void ExporterServer::Run()
             client->connection.Tick(now);
         }
         DropClosed();
-        if (FD_ISSET(m_listener.Get(), &readable))
+        if (accepting && FD_ISSET(m_listener.Get(), &readable))
             AcceptAll(now);
         std::uint64_t waiting = 0;
         for (const auto& client : m_clients)
@@ -103,16 +115,52 @@ void ExporterServer::Run()
         m_counts.waiting = waiting;
         m_counts.connections = m_clients.size();
     }
-    m_clients.clear();  // every connection closed
+    m_listener.Reset();  // first: the port is let go before any connection ends
+    CloseInOrder();
     m_counts.connections = 0;
     m_counts.waiting = 0;
-    m_listener.Reset();
     m_reading.Stop();
+}
+
+void ExporterServer::CloseInOrder()
+{
+    for (const auto& client : m_clients) {
+        if (client->socket.Valid())
+            shutdown(client->socket.Get(), SD_SEND);
+    }
+    // The machine's time even under a test's clock, which moves only by hand.
+    TickClock drainClock;
+    for (;;) {
+        const std::uint64_t elapsed = drainClock.NowMs();
+        fd_set readable;
+        FD_ZERO(&readable);
+        for (const auto& client : m_clients) {
+            if (client->socket.Valid())
+                FD_SET(client->socket.Get(), &readable);
+        }
+        if (readable.fd_count == 0 || elapsed >= exporter::kStopDrainMs)
+            break;
+        const long waitMs = static_cast<long>(exporter::kStopDrainMs - elapsed);
+        timeval timeout {waitMs / 1000, (waitMs % 1000) * 1000};
+        if (select(0, &readable, nullptr, nullptr, &timeout) <= 0)
+            break;  // the time is up (or select failed): the rest are closed as they are
+        for (const auto& client : m_clients) {
+            if (!client->socket.Valid() || !FD_ISSET(client->socket.Get(), &readable))
+                continue;
+            char bytes[kReceiveChunk];
+            const int got = recv(client->socket.Get(), bytes, sizeof bytes, 0);  // dropped
+            if (got == 0 || (got < 0 && WSAGetLastError() != WSAEWOULDBLOCK))
+                client->socket.Reset();  // its client has finished (or reset it)
+        }
+    }
+    m_clients.clear();  // every connection closed
 }
 
 long ExporterServer::WaitMs(const exporter::Moment& now) const
 {
     std::uint64_t wait = kMaxWaitMs;
+    if (m_acceptPause.Paused(now.ms))
+        wait = m_acceptPause.ResumeMs() - now.ms;
     for (const auto& client : m_clients) {
         // A request that became whole while the one before it went out (pipelined) is
         // served from the last reading, or begins one, without waiting for a socket.
@@ -126,41 +174,53 @@ long ExporterServer::WaitMs(const exporter::Moment& now) const
 
 void ExporterServer::AcceptAll(const exporter::Moment& now)
 {
+    ++m_acceptRound;
     for (int i = 0; i < kAcceptsPerRound; ++i) {
         sockaddr_in peer {};
         int length = sizeof peer;
-        Socket accepted(accept(m_listener.Get(), reinterpret_cast<sockaddr*>(&peer), &length));
-        if (!accepted.Valid())
-            return;  // none waiting (WSAEWOULDBLOCK), or one that left before it was taken
+        Socket accepted(m_accept(m_listener.Get(), reinterpret_cast<sockaddr*>(&peer), &length));
+        if (!accepted.Valid()) {
+            const int error = WSAGetLastError();
+            // None waiting, or one that left before it was taken: nothing wrong. Anything
+            // else (no descriptors, no buffers) would fail again at once: pause.
+            if (error != WSAEWOULDBLOCK && error != WSAECONNRESET) {
+                m_acceptPause.Failed(now.ms);
+                ++m_counts.acceptFailures;
+            }
+            return;
+        }
+        m_acceptPause.Succeeded();
         if (!exporter::Allowed(m_settings.allow, HostAddress(peer))) {
             ++m_counts.refused;
             continue;  // closed here, before a byte of it is read
         }
-        Admit(std::move(accepted), now);
+        Admit(std::move(accepted), HostAddress(peer), now);
     }
 }
 
-void ExporterServer::Admit(Socket socket, const exporter::Moment& now)
+void ExporterServer::Admit(Socket socket, std::uint32_t address, const exporter::Moment& now)
 {
-    if (m_clients.size() >= exporter::kMaxConnections) {
-        Client* oldest = nullptr;
-        for (const auto& client : m_clients) {
-            if (client->connection.Evictable() && (oldest == nullptr || client->order < oldest->order))
-                oldest = client.get();
-        }
-        if (oldest == nullptr) {
-            ++m_counts.turnedAway;
-            return;  // every place holds a whole request: the new one is closed
-        }
+    std::vector<exporter::Place> places;
+    places.reserve(m_clients.size());
+    for (const auto& client : m_clients) {
+        // One accepted in this round has not been read yet: it has had no chance to move.
+        const bool kept = client->connection.WaitsForReading() || client->round == m_acceptRound;
+        places.push_back({client->address, client->connection.StalledSinceMs(), client->order, kept});
+    }
+    const exporter::Admission admission = exporter::Admit(places, address);
+    if (!admission.admit) {
+        ++m_counts.turnedAway;
+        return;  // no place may be given up for it: the new one is closed
+    }
+    if (admission.evict != exporter::Admission::kNoEviction) {
         ++m_counts.evicted;
-        m_clients.erase(std::find_if(
-            m_clients.begin(), m_clients.end(), [oldest](const auto& client) { return client.get() == oldest; }));
+        m_clients.erase(m_clients.begin() + static_cast<std::ptrdiff_t>(admission.evict));
     }
     SetNonBlocking(socket.Get());
     const BOOL noDelay = TRUE;  // a response goes out whole, without waiting for an ACK
     setsockopt(socket.Get(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
-    m_clients.push_back(std::unique_ptr<Client>(
-        new Client {std::move(socket), m_nextOrder++, exporter::Connection(m_settings.identity, now)}));
+    m_clients.push_back(std::unique_ptr<Client>(new Client {
+        std::move(socket), m_nextOrder++, address, m_acceptRound, exporter::Connection(m_settings.identity, now)}));
     ++m_counts.accepted;
 }
 

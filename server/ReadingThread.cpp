@@ -1,13 +1,20 @@
 #include "server/ReadingThread.h"
 #include <process.h>
 
-ReadingThread::ReadingThread(Reader reader, std::function<void()> done) :
+HANDLE ReadingThread::StartThread(unsigned(__stdcall* entry)(void*), void* argument)
+{
+    return reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, entry, argument, 0, nullptr));
+}
+
+ReadingThread::ReadingThread(Reader reader, std::function<void()> done, const Starter& starter) :
     m_reader(std::move(reader)), m_done(std::move(done)), m_begin(CreateEventA(nullptr, FALSE, FALSE, nullptr)),
     m_cancel(CreateEventA(nullptr, TRUE, FALSE, nullptr))
 {
     InitializeCriticalSection(&m_lock);
     if (m_begin != nullptr && m_cancel != nullptr)
-        m_thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &ReadingThread::ThreadMain, this, 0, nullptr));
+        m_thread = starter(&ReadingThread::ThreadMain, this);
+    if (m_thread == nullptr)
+        m_startError = GetLastError();
 }
 
 ReadingThread::~ReadingThread()

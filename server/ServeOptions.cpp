@@ -126,3 +126,12 @@ std::string ServeArguments(const ServeOptions& options)
         text += " --simulated";
     return text;
 }
+
+std::string OpenToEveryClientWarning(const ServerSettings& settings)
+{
+    if (settings.listen.address != 0 || !settings.allow.empty())
+        return std::string();
+    return "VantoroSensors: warning: --serve 0.0.0.0:" + std::to_string(settings.listen.port)
+        + " listens on every interface and serves any client that reaches it; limit it with --allow "
+          "CIDR[,CIDR...], e.g. --allow 192.168.1.0/24\n";
+}

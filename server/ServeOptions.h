@@ -34,3 +34,7 @@ bool ParseServeOptions(const std::vector<std::string>& args, ServeOptions& optio
 // The arguments that give the same settings again (after --service, in the service's
 // command line): "--serve 127.0.0.1:10410 --allow 10.0.0.0/8 --simulated".
 std::string ServeArguments(const ServeOptions& options);
+
+// The line a run gives at its start when it listens on every interface (0.0.0.0) without
+// --allow, and so serves any client that reaches the machine; empty otherwise.
+std::string OpenToEveryClientWarning(const ServerSettings& settings);

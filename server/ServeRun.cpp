@@ -2,6 +2,7 @@
 #include "hw/PortAccess.h"
 #include "platform/TickClock.h"
 #include "sensors/SensorsOptions.h"
+#include "server/ServeOptions.h"
 
 int ListenFailureExit(const ListenResult& result, const std::string& address, std::string& line)
 {
@@ -16,6 +17,12 @@ int ListenFailureExit(const ListenResult& result, const std::string& address, st
     case ListenFailure::AddressNotLocal:
         line = "VantoroSensors: cannot listen on " + address + ": the address is not one of this machine's" + code;
         return kExitAddressNotLocal;
+    case ListenFailure::NoReadingThread:
+        // Nothing would ever answer a scrape: the run ends before it listens.
+        line = "VantoroSensors: cannot serve on " + address
+            + ": the thread that takes the board's readings could not be started (Windows error "
+            + std::to_string(result.error) + ")";
+        return kExitNetworkFailed;
     default:
         line = "VantoroSensors: cannot listen on " + address + code;
         return kExitNetworkFailed;
@@ -49,6 +56,9 @@ int Serve(const ServerSettings& settings, PortBus& bus, const std::string& libra
         err.Write(line + "\n");
         return exitCode;
     }
+    const std::string warning = OpenToEveryClientWarning(settings);
+    if (!warning.empty())
+        host.Warning(warning);
     host.Listening(server, address);
     server.Run();
     host.Stopped();

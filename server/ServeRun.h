@@ -18,6 +18,8 @@ public:
     virtual void Listening(ExporterServer& server, const std::string& address) = 0;
     // The server has stopped: every connection closed, the last reading finished.
     virtual void Stopped() = 0;
+    // A warning at the start, before Listening: one line, "VantoroSensors: warning: ...".
+    virtual void Warning(const std::string& line) = 0;
 };
 
 // locks: the machine-wide bus locks of the real board; null for the simulated one.

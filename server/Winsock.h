@@ -55,6 +55,7 @@ enum class ListenFailure {
     AddressNotLocal,  // the address is not one of this machine's (WSAEADDRNOTAVAIL)
     AccessDenied,     // the system keeps the port from us (WSAEACCES)
     Other,            // anything else; the Winsock error says what
+    NoReadingThread,  // the thread that takes the readings could not start (a Windows error)
 };
 
 struct ListenResult {

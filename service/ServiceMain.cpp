@@ -41,8 +41,27 @@ private:
     SERVICE_STATUS_HANDLE m_handle = nullptr;
 };
 
+// One event from the installed source with a line of the run, without the program's name
+// (the source names it) and the line's end.
+void ReportLine(WORD type, DWORD message, const std::string& lines)
+{
+    std::string line = lines;
+    const std::string prefix = "VantoroSensors: ";
+    if (line.compare(0, prefix.size(), prefix) == 0)
+        line.erase(0, prefix.size());
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    const std::wstring text = FromCodePage(line.empty() ? "no reason was given" : line);
+    HANDLE source = RegisterEventSourceW(nullptr, kServiceName);
+    if (source == nullptr)
+        return;
+    const wchar_t* strings[] = {text.c_str()};
+    ReportEventW(source, type, 0, message, nullptr, 1, 0, strings, nullptr);
+    DeregisterEventSource(source);
+}
+
 // The run, as the service sees it: the lifecycle hears when the server listens and when
-// it has stopped.
+// it has stopped; a warning at the start goes to the event log.
 class ServiceServeHost : public ServeHost {
 public:
     explicit ServiceServeHost(ServiceLifecycle& lifecycle) : m_lifecycle(lifecycle) { }
@@ -51,6 +70,13 @@ public:
         m_lifecycle.Running([&server] { server.RequestStop(); });
     }
     void Stopped() override { m_lifecycle.Stopping(); }
+    void Warning(const std::string& line) override
+    {
+        const std::string warning = "warning: ";
+        const std::string prefix = "VantoroSensors: " + warning;
+        ReportLine(EVENTLOG_WARNING_TYPE, MSG_SERVES_EVERY_CLIENT,
+            line.compare(0, prefix.size(), prefix) == 0 ? line.substr(prefix.size()) : line);
+    }
 
 private:
     ServiceLifecycle& m_lifecycle;
@@ -67,25 +93,6 @@ struct ServiceProcess {
     int exitCode = kExitServiceFailed;  // until the run gives its own
 };
 ServiceProcess* g_process = nullptr;
-
-// One event from the installed source: why the start failed, without the program's name
-// (the source names it) and the line's end.
-void ReportStartFailure(const std::string& lines)
-{
-    std::string line = lines;
-    const std::string prefix = "VantoroSensors: ";
-    if (line.compare(0, prefix.size(), prefix) == 0)
-        line.erase(0, prefix.size());
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
-    const std::wstring text = FromCodePage(line.empty() ? "no reason was given" : line);
-    HANDLE source = RegisterEventSourceW(nullptr, kServiceName);
-    if (source == nullptr)
-        return;
-    const wchar_t* strings[] = {text.c_str()};
-    ReportEventW(source, EVENTLOG_ERROR_TYPE, 0, MSG_START_FAILED, nullptr, 1, 0, strings, nullptr);
-    DeregisterEventSource(source);
-}
 
 // The run, with everything it made let go before it returns: the port bus (the driver
 // library, the bank select as every reading leaves it), the server, the kept lines.
@@ -109,7 +116,7 @@ int ServeAsService(ServiceProcess& process)
               return Serve(options.settings, bus, folder, locks, lines, host);
           });
     if (exitCode != kExitDone)
-        ReportStartFailure(lines.Text());
+        ReportLine(EVENTLOG_ERROR_TYPE, MSG_START_FAILED, lines.Text());  // why the start failed
     return exitCode;
 }
 

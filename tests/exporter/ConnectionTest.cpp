@@ -1,6 +1,6 @@
 // One connection's life as the protocol drives it: a scrape, pipelined requests, a head
 // in single bytes, heads refused with the connection's end, the timeouts, a client that
-// stops sending, and what may give its place to a new connection.
+// stops sending, and what it tells the choice of which connection makes room.
 #include <gtest/gtest.h>
 #include <string>
 #include "exporter/Connection.h"
@@ -59,7 +59,7 @@ TEST_F(ConnectionTest, AScrapeWaitsForItsReadingAndTheConnectionStaysOpen)
     ASSERT_EQ("AwaitingReading", Phase());
     EXPECT_EQ(Route::Metrics, connection.PendingRoute());
     EXPECT_EQ(0u, connection.ReadRoom()) << "nothing more is read while a request is answered";
-    EXPECT_FALSE(connection.Evictable());
+    EXPECT_TRUE(connection.WaitsForReading()) << "held up by the board, not by its client";
 
     connection.Serve(Reading(), At(20));
     ASSERT_EQ("Sending", Phase());
@@ -68,7 +68,8 @@ TEST_F(ConnectionTest, AScrapeWaitsForItsReadingAndTheConnectionStaysOpen)
     EXPECT_NE(std::string::npos, response.find("\r\nConnection: keep-alive\r\n")) << response;
     EXPECT_NE(std::string::npos, response.find("\r\n\r\n# HELP node_hwmon_temp_celsius")) << response;
     EXPECT_EQ("AwaitingHead", Phase());
-    EXPECT_TRUE(connection.Evictable());
+    EXPECT_FALSE(connection.WaitsForReading());
+    EXPECT_EQ(30u, connection.StalledSinceMs()) << "its last progress: the response's end";
     EXPECT_EQ(30 + kIdleMs, connection.DeadlineMs()) << "idle from the response's end";
 }
 
@@ -174,12 +175,28 @@ TEST_F(ConnectionTest, EndsAtEachTimeout)
         EXPECT_EQ("Closed", std::string(PhaseName(fresh.State()))) << c.what;
     }
 
-    // A response the client does not read ends the connection after the same idle time.
+    // A response must go out whole within kResponseSendMs of being ready: bytes taken
+    // now and then by a slow reader do not restart the time.
     connection.Received("GET / HTTP/1.1\r\nHost: a\r\n\r\n", At(0));
-    connection.Sent(10, At(50));
-    EXPECT_EQ(50 + kIdleMs, connection.DeadlineMs());
-    connection.Tick(At(50 + kIdleMs));
+    for (std::uint64_t ms = 1000; ms < kResponseSendMs; ms += 1000) {
+        connection.Sent(10, At(ms));
+        ASSERT_EQ("Sending", Phase());
+        EXPECT_EQ(kResponseSendMs, connection.DeadlineMs()) << "after a few bytes at " << ms << " ms";
+        EXPECT_EQ(ms, connection.StalledSinceMs());
+    }
+    connection.Tick(At(kResponseSendMs - 1));
+    EXPECT_EQ("Sending", Phase());
+    connection.Tick(At(kResponseSendMs));
     EXPECT_EQ("Closed", Phase());
+}
+
+// Each response of a pipelined run has its own time from when it is ready.
+TEST_F(ConnectionTest, EachPipelinedResponseHasItsOwnSendTime)
+{
+    connection.Received("GET / HTTP/1.1\r\nHost: a\r\n\r\nGET / HTTP/1.1\r\nHost: a\r\n\r\n", At(0));
+    SendAll(kResponseSendMs - 1);
+    ASSERT_EQ("Sending", Phase()) << "the second response, ready when the first went out";
+    EXPECT_EQ(2 * kResponseSendMs - 1, connection.DeadlineMs());
 }
 
 TEST_F(ConnectionTest, AClientThatStopsSendingIsStillAnsweredWhatItAskedWhole)

@@ -56,7 +56,7 @@ TEST(Ipv4, ServesOnlyTheNetworksAllowed)
 {
     std::vector<Ipv4Network> networks;
     std::string problem;
-    ASSERT_TRUE(ParseAllowList("192.168.1.0/24,10.0.0.7,172.16.5.9/12", networks, problem)) << problem;
+    ASSERT_TRUE(ParseAllowList("192.168.1.0/24,10.0.0.7,172.16.0.0/12", networks, problem)) << problem;
     const struct {
         const char* client;
         bool allowed;
@@ -92,6 +92,32 @@ TEST(Ipv4, RefusesNetworksItCannotRead)
         std::string problem;
         EXPECT_FALSE(ParseAllowList(text, networks, problem)) << text;
         EXPECT_TRUE(networks.empty()) << "nothing kept of a list with a bad item: " << text;
+    }
+}
+
+TEST(Ipv4, RefusesANetworkWithHostBitsSetNamingTheNetworkMeant)
+{
+    const struct {
+        const char* text;
+        const char* problem;  // empty: taken
+    } cases[] = {
+        {"10.0.0.5/8", "10.0.0.5/8 has host bits set: the network is 10.0.0.0/8"},
+        {"192.168.1.1/24", "192.168.1.1/24 has host bits set: the network is 192.168.1.0/24"},
+        {"10.0.0.0/8,172.16.0.1/12", "172.16.0.1/12 has host bits set: the network is 172.16.0.0/12"},
+        {"1.2.3.4/0", "1.2.3.4/0 has host bits set: the network is 0.0.0.0/0"},
+        {"10.0.0.0/8", ""},
+        {"10.0.0.5/32", ""},
+        {"10.0.0.5", ""},
+        {"0.0.0.0/0", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<Ipv4Network> networks;
+        std::string problem;
+        EXPECT_EQ(*c.problem == '\0', ParseAllowList(c.text, networks, problem)) << c.text;
+        EXPECT_EQ(c.problem, problem) << c.text;
+        if (*c.problem != '\0') {
+            EXPECT_TRUE(networks.empty()) << c.text;
+        }
     }
 }
 

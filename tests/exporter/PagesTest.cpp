@@ -1,4 +1,5 @@
-// Which page a request gets: paths compared byte for byte, methods, bodies, HEAD, and the
+// Which page a request gets: paths compared byte for byte (an absolute target by its
+// path), methods, bodies, HEAD, and the
 // readings page as the sensors tool's JSON line.
 #include <gtest/gtest.h>
 #include <string>
@@ -48,7 +49,13 @@ TEST(Pages, FindsThePageByThePathByteForByte)
         {"/./metrics", Route::NotFound},
         {"//metrics", Route::NotFound},
         {"*", Route::NotFound},
-        {"http://localhost/metrics", Route::NotFound},
+        {"http://localhost/metrics", Route::Metrics},
+        {"HTTPS://127.0.0.1:10410/readings.json?x", Route::Readings},
+        {"hTtP://host", Route::Landing},
+        {"http://host?x=1", Route::Landing},
+        {"http://host/metrics/", Route::NotFound},
+        {"ftp://host/metrics", Route::NotFound},
+        {"http:/host/metrics", Route::NotFound},
         {"/readings.json/../metrics", Route::NotFound},
     };
     for (const auto& c : cases)

@@ -101,8 +101,9 @@ TEST(RequestHead, ReadsWhatTheServerActsOn)
         {"GET / HTTP/1.1\r\nHost: a\r\ncontent-length: 99999999999999999999999\r\n\r\n", "GET", "/", "/", 1, false,
             true},
         {"GET / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n", "GET", "/", "/", 1, false, true},
-        {"get http://h/metrics HTTP/1.1\r\nHost: h\r\n\r\n", "get", "http://h/metrics", "http://h/metrics", 1, false,
-            false},
+        {"get http://h/metrics HTTP/1.1\r\nHost: h\r\n\r\n", "get", "http://h/metrics", "/metrics", 1, false, false},
+        {"GET HTTPS://h:10410 HTTP/1.1\r\nHost: h\r\n\r\n", "GET", "HTTPS://h:10410", "/", 1, false, false},
+        {"GET http://h?x HTTP/1.0\r\n\r\n", "GET", "http://h?x", "/", 0, true, false},
     };
     for (const auto& c : cases) {
         const auto result = ParseRequestHead(c.bytes);
@@ -115,6 +116,63 @@ TEST(RequestHead, ReadsWhatTheServerActsOn)
         EXPECT_EQ(c.close, result.head.closeAfter) << c.bytes;
         EXPECT_EQ(c.body, result.head.hasBody) << c.bytes;
     }
+}
+
+// The host a request names, in its Host field or its absolute target: uri-host [":" port].
+TEST(RequestHead, RefusesAHostThatIsNoHost)
+{
+    const struct {
+        const char* host;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"a", true},
+        {"127.0.0.1:10410", true},
+        {"board-07.lab.example", true},
+        {"caf%C3%A9", true},
+        {"a:", true},
+        {"a:65535", true},
+        {"[::1]:10410", true},
+        {"[fe80::1:2.3.4.5]", true},
+        {"[v1.x:y]", true},
+        {"!$&'()*+,;=", true},
+        {"a b", false},
+        {"a\tb", false},
+        {"a/b", false},
+        {"user@a", false},
+        {"a?b", false},
+        {"a#b", false},
+        {"%zz", false},
+        {"a%4", false},
+        {"a:b", false},
+        {"a:-1", false},
+        {"a:65536", false},
+        {"a:1:2", false},
+        {":10410", false},
+        {"[::1", false},
+        {"[a]", false},
+        {"[::1]x", false},
+        {"[]", false},
+        {"\x80", false},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = std::string("GET / HTTP/1.1\r\nHost: ") + c.host + "\r\n\r\n";
+        EXPECT_EQ(StatusName(c.valid ? HeadStatus::Complete : HeadStatus::Malformed),
+            std::string(StatusName(ParseRequestHead(bytes).status)))
+            << "Host: " << c.host;
+        if (*c.host == '\0')
+            continue;  // an absolute target always names a host
+        const std::string absolute = std::string("GET http://") + c.host + "/metrics HTTP/1.1\r\nHost: a\r\n\r\n";
+        const bool visible = std::string(c.host).find_first_of(" \t\x80") == std::string::npos;
+        const bool ofTheTarget = std::string(c.host).find_first_of("/?") == std::string::npos;
+        if (visible && ofTheTarget) {
+            EXPECT_EQ(StatusName(c.valid ? HeadStatus::Complete : HeadStatus::Malformed),
+                std::string(StatusName(ParseRequestHead(absolute).status)))
+                << absolute;
+        }
+    }
+    EXPECT_EQ(HeadStatus::Malformed, ParseRequestHead("GET http:///metrics HTTP/1.1\r\nHost: a\r\n\r\n").status)
+        << "an absolute target without a host";
 }
 
 // The head's end is where the next pipelined request begins.

@@ -7,7 +7,9 @@
   its own, and nothing served;
 - its pages on the simulated board: /metrics as Prometheus's text format (checked by
   promtool too), /readings.json as the tool's JSON with the same reading, /, HEAD;
-- clients outside --allow closed unread; Ctrl+C ending the run with its connections closed.
+- clients outside --allow closed unread; Ctrl+C ending the run with its connections closed;
+- listening on every interface without --allow: one warning line at the start; an absolute
+  request target served by its path, a Host that is no host answered 400.
 Every failed check says what it expected and what it got."""
 import json
 import os
@@ -48,6 +50,12 @@ for name, args, code, words in [
     ("driver_refused", ["--serve", "127.0.0.1:%d" % port], 2, "port access refused"),
     ("bad_address", ["--serve", "localhost:%d" % port], 64, "--serve takes [ADDRESS:]PORT"),
     ("bad_allow", ["--serve", str(port), "--allow", "10.0.0.0/33"], 64, "--allow takes CIDR"),
+    (
+        "allow_host_bits",
+        ["--serve", str(port), "--allow", "10.0.0.5/8"],
+        64,
+        "10.0.0.5/8 has host bits set: the network is 10.0.0.0/8",
+    ),
     ("serve_with_count", ["--serve", str(port), "--count", "1"], 64, "--count goes with the readings"),
 ]:
     run = ToolRun(loader, exe, args, out_dir, name)
@@ -171,5 +179,26 @@ try:
     check("allow", c.closed_by_server() and c.buffer == b"", "a client outside 10.0.0.0/8 closed, unanswered", c.buffer)
 finally:
     tool.stop()
+
+# ---------------------------------------------------------------- every interface, every client
+# One warning line at the start; asked over loopback only, and stopped at once.
+port = free_port()
+tool = start_exporter(loader, exe, out_dir, "every_interface", ["--serve", "0.0.0.0:%d" % port, "--simulated"], port)
+try:
+    absolute = request(port, "http://127.0.0.1:%d/metrics" % port)
+    check("absolute target", not problems_of_scrape(absolute), "the page of the target's path", absolute)
+    c = Client(port)
+    c.send("GET /metrics HTTP/1.1\r\nHost: a/b\r\n\r\n")
+    check("bad Host", c.receive().status == 400, "a Host that is no host: 400", c.buffer)
+    c.close()
+finally:
+    code = tool.stop()
+_, err = tool.output()
+warning = (
+    "VantoroSensors: warning: --serve 0.0.0.0:%d listens on every interface and serves any client that reaches it; "
+    "limit it with --allow CIDR[,CIDR...], e.g. --allow 192.168.1.0/24\n" % port
+)
+check("every interface", err == warning, "one warning line on standard error", err)
+check("every interface", code == 0, "Ctrl+C to end the run with exit code 0", code)
 
 sys.exit(check.finish("the exporter runs as expected"))

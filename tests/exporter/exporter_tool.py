@@ -131,8 +131,11 @@ class Response:
 class Client:
     """One connection, blocking, with a timeout on every wait."""
 
-    def __init__(self, port, timeout=30):
-        self.sock = socket.create_connection(("127.0.0.1", port), timeout=timeout)
+    def __init__(self, port, timeout=30, source=None):
+        """source: the loopback address the connection comes from (any when None)."""
+        self.sock = socket.create_connection(
+            ("127.0.0.1", port), timeout=timeout, source_address=(source, 0) if source else None
+        )
         self.buffer = b""
 
     def send(self, data):

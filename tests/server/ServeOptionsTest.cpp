@@ -26,7 +26,7 @@ TEST(ServeOptions, ServesLoopbackOnPort10410UnlessToldOtherwise)
         {{"--serve", "--simulated"}, ServeMode::Serve, "--serve 127.0.0.1:10410 --simulated"},
         {{"--serve", "9000"}, ServeMode::Serve, "--serve 127.0.0.1:9000"},
         {{"--serve=0.0.0.0:10410"}, ServeMode::Serve, "--serve 0.0.0.0:10410"},
-        {{"--serve", "0.0.0.0:80", "--allow", "192.168.1.7/24,10.0.0.5", "--allow=172.16.0.0/12"}, ServeMode::Serve,
+        {{"--serve", "0.0.0.0:80", "--allow", "192.168.1.0/24,10.0.0.5", "--allow=172.16.0.0/12"}, ServeMode::Serve,
             "--serve 0.0.0.0:80 --allow 192.168.1.0/24,10.0.0.5/32,172.16.0.0/12"},
         {{"--install-service"}, ServeMode::InstallService, "--serve 127.0.0.1:10410"},
         {{"--install-service", "--serve", "0.0.0.0:10410", "--simulated"}, ServeMode::InstallService,
@@ -71,6 +71,45 @@ TEST(ServeOptions, RefusesWhatDoesNotGoTogether)
         std::string problem;
         EXPECT_FALSE(ParseServeOptions(args, options, problem)) << Joined(args);
         EXPECT_FALSE(problem.empty()) << Joined(args);
+    }
+}
+
+TEST(ServeOptions, NamesTheNetworkMeantWhenOneHasHostBitsSet)
+{
+    ServeOptions options;
+    std::string problem;
+    EXPECT_FALSE(ParseServeOptions({"--serve", "0.0.0.0:10410", "--allow", "10.0.0.5/8"}, options, problem));
+    EXPECT_EQ("--allow takes CIDR[,CIDR...]: 10.0.0.5/8 has host bits set: the network is 10.0.0.0/8", problem);
+}
+
+// Every interface without --allow serves any client that reaches the machine: one warning
+// line at the start; a narrower address or an allowed list gives none.
+TEST(ServeOptions, WarnsWhenEveryInterfaceServesEveryClient)
+{
+    const struct {
+        std::vector<std::string> args;
+        bool warned;
+    } cases[] = {
+        {{"--serve", "0.0.0.0:10410"}, true},
+        {{"--install-service", "--serve", "0.0.0.0:9000"}, true},
+        {{"--serve", "0.0.0.0:10410", "--allow", "192.168.1.0/24"}, false},
+        {{"--serve", "0.0.0.0:10410", "--allow", "0.0.0.0/0"}, false},
+        {{"--serve"}, false},
+        {{"--serve", "192.168.1.10:10410"}, false},
+    };
+    for (const auto& c : cases) {
+        ServeOptions options;
+        std::string problem;
+        ASSERT_TRUE(ParseServeOptions(c.args, options, problem)) << problem;
+        const std::string warning = OpenToEveryClientWarning(options.settings);
+        EXPECT_EQ(c.warned, !warning.empty()) << Joined(c.args) << warning;
+        if (c.warned) {
+            const std::string port = options.settings.listen.port == 9000 ? "9000" : "10410";
+            EXPECT_EQ("VantoroSensors: warning: --serve 0.0.0.0:" + port
+                    + " listens on every interface and serves any client that reaches it; limit it with --allow "
+                      "CIDR[,CIDR...], e.g. --allow 192.168.1.0/24\n",
+                warning);
+        }
     }
 }
 

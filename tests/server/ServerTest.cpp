@@ -1,18 +1,24 @@
 // The exporter's Winsock server in-process, on loopback, with readings from a stand-in
 // that the test holds and lets go and a clock the test moves: one reading serves every
 // request within 500 ms; requests that came during a reading all get it; a bus held by
-// another program holds up no other connection; the oldest connection without a whole
-// request gives its place; clients outside the allowed networks are closed unread; a stop
-// closes everything after the reading under way; and why it cannot listen.
+// another program holds up no other connection; the connection stalled longest gives its
+// place, and an address at its share gives up its own; clients outside the allowed
+// networks are closed unread; a stop closes everything after the reading under way, in an
+// order that lets the next start listen on the same port at once; a reading thread that
+// cannot start ends the run before it listens; failing accepts pause accepting; and why it
+// cannot listen.
 #include <gtest/gtest.h>
 #include <winsock2.h>
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <process.h>
 #include <string>
 #include <vector>
 #include "exporter/ExporterLimits.h"
+#include "sensors/SensorsOptions.h"
 #include "server/ExporterServer.h"
+#include "server/ServeRun.h"
 #include "tests/support/HttpTestClient.h"
 
 namespace {
@@ -39,19 +45,35 @@ template <typename Condition> bool WaitFor(Condition condition)
     return condition();
 }
 
-// A server on 127.0.0.1 at a port the system chooses, running on a thread of its own.
-// Its readings come from a stand-in: each one has the next CPU temperature (1, 2, ...)
-// and returns once the gate is open (it is unless the test closes it) or the run stops.
+// The loopback address 127.0.0.n, in host byte order: clients from different addresses.
+std::uint32_t Loopback(std::uint32_t n) { return 0x7F000000 + n; }
+
+// The address the i-th of a crowd of clients comes from, each at most its share.
+std::uint32_t CrowdAddress(std::size_t i)
+{
+    return Loopback(1 + static_cast<std::uint32_t>(i / exporter::kMaxConnectionsPerAddress));
+}
+
+// A server on 127.0.0.1 at a port the system chooses (or the one given), running on a
+// thread of its own. Its readings come from a stand-in: each one has the next CPU
+// temperature (1, 2, ...) and returns once the gate is open (it is unless the test closes
+// it) or the run stops.
 class RunningServer {
 public:
-    explicit RunningServer(std::vector<exporter::Ipv4Network> allow = {}) :
+    explicit RunningServer(std::vector<exporter::Ipv4Network> allow = {}, std::uint16_t port = 0,
+        const ServerSystem& system = ServerSystem(), bool expectListening = true) :
         m_gate(CreateEventA(nullptr, TRUE, TRUE, nullptr)),
         m_server(
-            Settings(std::move(allow)), [this](HANDLE cancel) { return Read(cancel); }, clock)
+            Settings(std::move(allow), port), [this](HANDLE cancel) { return Read(cancel); }, clock, system)
     {
         const ListenResult listening = m_server.Listen();
-        EXPECT_EQ(ListenFailure::None, listening.failure) << "Winsock error " << listening.error;
-        m_thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &RunningServer::Run, &m_server, 0, nullptr));
+        m_failure = listening.failure;
+        m_error = listening.error;
+        if (expectListening) {
+            EXPECT_EQ(ListenFailure::None, listening.failure) << "Winsock error " << listening.error;
+        }
+        if (m_failure == ListenFailure::None)
+            m_thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &RunningServer::Run, &m_server, 0, nullptr));
     }
     ~RunningServer()
     {
@@ -71,6 +93,8 @@ public:
         return ended;
     }
     std::uint16_t Port() const { return m_server.BoundPort(); }
+    ListenFailure Failure() const { return m_failure; }
+    int Error() const { return m_error; }
     const ExporterServer::Counts& Counts() const { return m_server.GetCounts(); }
     void HoldReadings() { ResetEvent(m_gate); }
     void LetReadingsGo() { SetEvent(m_gate); }
@@ -81,10 +105,10 @@ public:
     ManualClock clock;
 
 private:
-    static ServerSettings Settings(std::vector<exporter::Ipv4Network> allow)
+    static ServerSettings Settings(std::vector<exporter::Ipv4Network> allow, std::uint16_t port)
     {
         ServerSettings settings;
-        settings.listen = {0x7F000001, 0};
+        settings.listen = {0x7F000001, port};
         settings.allow = std::move(allow);
         settings.identity = {true, "test"};
         return settings;
@@ -112,6 +136,8 @@ private:
     std::atomic<bool> m_cancelSeen {false};
     ExporterServer m_server;
     HANDLE m_thread = nullptr;
+    ListenFailure m_failure = ListenFailure::None;
+    int m_error = 0;
 };
 
 // The CPU temperature a metrics page carries: which stand-in reading it was.
@@ -198,16 +224,16 @@ TEST_F(ServerTest, AReadingThatWaitsForABusHoldsUpNoOtherConnection)
     EXPECT_EQ(1, CpuTempOf(scraper.Receive()));
 }
 
-TEST_F(ServerTest, TheOldestConnectionWithoutAWholeRequestGivesItsPlace)
+TEST_F(ServerTest, TheLongestStalledConnectionGivesItsPlaceWhenEveryPlaceIsTaken)
 {
     RunningServer server;
     std::vector<std::unique_ptr<TestClient>> idle;
     for (size_t i = 0; i < exporter::kMaxConnections; ++i)
-        idle.push_back(std::make_unique<TestClient>(server.Port()));
+        idle.push_back(std::make_unique<TestClient>(server.Port(), 20000, CrowdAddress(i)));
     ASSERT_TRUE(WaitFor([&] { return server.Counts().connections == exporter::kMaxConnections; }))
         << "connections open: " << server.Counts().connections;
 
-    TestClient newcomer(server.Port());
+    TestClient newcomer(server.Port(), 20000, CrowdAddress(exporter::kMaxConnections));
     ASSERT_TRUE(newcomer.Send(TestClient::Get("/")));
     EXPECT_EQ(200, newcomer.Receive().status);
     EXPECT_TRUE(idle.front()->ClosedByServer()) << "the oldest idle connection was closed";
@@ -216,25 +242,47 @@ TEST_F(ServerTest, TheOldestConnectionWithoutAWholeRequestGivesItsPlace)
     EXPECT_EQ(200, idle[1]->Receive().status) << "the second oldest keeps its place";
 }
 
-TEST_F(ServerTest, ANewConnectionIsClosedWhenEveryPlaceHoldsAWholeRequest)
+TEST_F(ServerTest, ANewConnectionIsClosedWhenEveryPlaceWaitsForAReading)
 {
     RunningServer server;
     server.HoldReadings();
     std::vector<std::unique_ptr<TestClient>> waiting;
     for (size_t i = 0; i < exporter::kMaxConnections; ++i) {
-        waiting.push_back(std::make_unique<TestClient>(server.Port()));
+        waiting.push_back(std::make_unique<TestClient>(server.Port(), 20000, CrowdAddress(i)));
         ASSERT_TRUE(waiting.back()->Send(TestClient::Get("/metrics")));
     }
     ASSERT_TRUE(WaitFor([&] { return server.Counts().waiting == exporter::kMaxConnections; }))
         << "requests waiting: " << server.Counts().waiting;
 
-    TestClient newcomer(server.Port());
+    TestClient newcomer(server.Port(), 20000, CrowdAddress(exporter::kMaxConnections));
     EXPECT_TRUE(newcomer.ClosedByServer());
     EXPECT_EQ(1u, server.Counts().turnedAway.load());
     EXPECT_EQ(0u, server.Counts().evicted.load());
     server.LetReadingsGo();
     for (auto& client : waiting)
         EXPECT_EQ(200, client->Receive().status);
+}
+
+TEST_F(ServerTest, AnAddressAtItsShareGivesUpItsOwnLongestStalledConnection)
+{
+    RunningServer server;
+    TestClient scraper(server.Port(), 20000, Loopback(1));
+    ASSERT_TRUE(WaitFor([&] { return server.Counts().connections == 1; }));
+    std::vector<std::unique_ptr<TestClient>> crowd;
+    for (size_t i = 0; i < exporter::kMaxConnectionsPerAddress; ++i) {
+        server.clock.Advance(1);  // each one stalled since its own accept, later than the scraper's
+        crowd.push_back(std::make_unique<TestClient>(server.Port(), 20000, Loopback(2)));
+        ASSERT_TRUE(WaitFor([&] { return server.Counts().connections == i + 2; }))
+            << "connections open: " << server.Counts().connections;
+    }
+    server.clock.Advance(1);
+    TestClient newcomer(server.Port(), 20000, Loopback(2));
+    ASSERT_TRUE(newcomer.Send(TestClient::Get("/")));
+    EXPECT_EQ(200, newcomer.Receive().status);
+    EXPECT_TRUE(crowd.front()->ClosedByServer()) << "the address's own longest-stalled connection made room";
+    EXPECT_EQ(1u, server.Counts().evicted.load());
+    ASSERT_TRUE(scraper.Send(TestClient::Get("/")));
+    EXPECT_EQ(200, scraper.Receive().status) << "another address's connection, stalled longer, keeps its place";
 }
 
 TEST_F(ServerTest, ClientsOutsideTheAllowedNetworksAreClosedUnread)
@@ -263,6 +311,95 @@ TEST_F(ServerTest, AStopClosesEveryConnectionAfterTheReadingUnderWay)
     EXPECT_TRUE(server.CancelSeen()) << "the reading's wait for its bus was called off";
     EXPECT_TRUE(scraper.ClosedByServer());
     EXPECT_TRUE(idle.ClosedByServer());
+}
+
+// At a stop the listener is closed first and every connection shut down in order, so the
+// port can be listened on again at once, while the clients of the last run still hold
+// their ends open: ten stops and starts in a row on one port.
+TEST_F(ServerTest, AStartRightAfterAStopListensOnTheSamePort)
+{
+    std::uint16_t port = 0;
+    std::vector<std::unique_ptr<TestClient>> lastRunsClients;
+    for (int run = 0; run < 10; ++run) {
+        RunningServer server({}, port);
+        ASSERT_EQ(static_cast<int>(ListenFailure::None), static_cast<int>(server.Failure()))
+            << "start " << run + 1 << " on port " << port << ": Winsock error " << server.Error();
+        port = server.Port();
+        lastRunsClients.clear();  // the clients of the run before closed only now
+        lastRunsClients.push_back(std::make_unique<TestClient>(port));
+        TestClient& kept = *lastRunsClients.back();
+        ASSERT_TRUE(kept.Send(TestClient::Get("/")));
+        ASSERT_EQ(200, kept.Receive().status) << "run " << run + 1;
+        lastRunsClients.push_back(std::make_unique<TestClient>(port));
+        TestClient& midway = *lastRunsClients.back();
+        ASSERT_TRUE(midway.Send("GET /metrics HTTP/1.1\r\nHost: a\r\n"));  // the head not yet whole
+        ASSERT_TRUE(WaitFor([&] { return server.Counts().connections == 2; }))
+            << "run " << run + 1 << ": connections open: " << server.Counts().connections;
+        const DWORD began = GetTickCount();
+        ASSERT_TRUE(server.Stop()) << "the loop did not end within 20 s";
+        std::printf("run %d: stopped in %lu ms\n", run + 1, static_cast<unsigned long>(GetTickCount() - began));
+        EXPECT_TRUE(kept.ClosedByServer()) << "run " << run + 1;
+        EXPECT_TRUE(midway.ClosedByServer()) << "run " << run + 1;
+    }
+}
+
+// A thread that takes the readings cannot start: nothing would ever answer a scrape, so
+// the run ends before it listens, with the line and exit code of a system that could not
+// be started.
+TEST_F(ServerTest, ARunWhoseReadingThreadCannotStartEndsBeforeItListens)
+{
+    ServerSystem system;
+    system.startThread = [](unsigned(__stdcall*)(void*), void*) -> HANDLE {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    };
+    RunningServer server({}, 0, system, false);
+    EXPECT_EQ(static_cast<int>(ListenFailure::NoReadingThread), static_cast<int>(server.Failure()));
+    EXPECT_EQ(ERROR_NOT_ENOUGH_MEMORY, server.Error());
+    EXPECT_EQ(0, server.Port()) << "no socket listens";
+
+    ListenResult result;
+    result.failure = server.Failure();
+    result.error = server.Error();
+    std::string line;
+    EXPECT_EQ(kExitNetworkFailed, ListenFailureExit(result, "127.0.0.1:10410", line));
+    EXPECT_EQ("VantoroSensors: cannot serve on 127.0.0.1:10410: the thread that takes the board's readings could "
+              "not be started (Windows error 8)",
+        line);
+}
+
+// Accepts that fail for want of descriptors pause accepting, each pause twice the one
+// before, until an accept succeeds; nothing is accepted while a pause lasts (the clock
+// moves only when the test moves it).
+TEST_F(ServerTest, AcceptsThatKeepFailingPauseAcceptingUntilOneSucceeds)
+{
+    constexpr int kFailures = 3;
+    std::atomic<int> calls {0};
+    ServerSystem system;
+    system.accept = [&calls](SOCKET listener, sockaddr* peer, int* length) -> SOCKET {
+        if (++calls <= kFailures) {
+            WSASetLastError(WSAEMFILE);
+            return INVALID_SOCKET;
+        }
+        return accept(listener, peer, length);
+    };
+    RunningServer server({}, 0, system);
+    TestClient client(server.Port());  // waits in the backlog meanwhile
+    ASSERT_TRUE(WaitFor([&] { return calls.load() >= 1; }));
+    std::uint64_t pause = exporter::kAcceptPauseFirstMs;
+    for (int failure = 1; failure <= kFailures; ++failure, pause *= 2) {
+        server.clock.Advance(pause - 1);
+        server.Nudge();
+        Sleep(200);
+        EXPECT_EQ(failure, calls.load()) << "an accept during pause " << failure << " of " << pause << " ms";
+        server.clock.Advance(1);
+        server.Nudge();
+        ASSERT_TRUE(WaitFor([&] { return calls.load() > failure; }))
+            << "no accept after pause " << failure << "; accepts so far: " << calls.load();
+    }
+    ASSERT_TRUE(client.Send(TestClient::Get("/")));
+    EXPECT_EQ(200, client.Receive().status);
+    EXPECT_EQ(static_cast<std::uint64_t>(kFailures), server.Counts().acceptFailures.load());
 }
 
 TEST_F(ServerTest, SaysWhyItCannotListen)

@@ -11,8 +11,16 @@ std::string TestResponse::Field(const std::string& name) const
     return head.substr(start, head.find("\r\n", start) - start);
 }
 
-TestClient::TestClient(std::uint16_t port, unsigned timeoutMs) : m_socket(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP))
+TestClient::TestClient(std::uint16_t port, unsigned timeoutMs, std::uint32_t from) :
+    m_socket(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP))
 {
+    if (from != 0) {
+        sockaddr_in local {};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(from);
+        if (bind(m_socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
+            return;  // not connected
+    }
     const DWORD timeout = timeoutMs;
     setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
     setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);

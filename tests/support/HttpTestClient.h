@@ -16,7 +16,8 @@ struct TestResponse {
 
 class TestClient {
 public:
-    explicit TestClient(std::uint16_t port, unsigned timeoutMs = 20000);
+    // from: the loopback address the connection comes from (host byte order); 0: any.
+    explicit TestClient(std::uint16_t port, unsigned timeoutMs = 20000, std::uint32_t from = 0);
     ~TestClient();
     TestClient(const TestClient&) = delete;
     TestClient& operator=(const TestClient&) = delete;

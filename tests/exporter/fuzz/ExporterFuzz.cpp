@@ -1,7 +1,8 @@
 // libFuzzer target over everything a network client or an option can feed the exporter:
 // the bytes go to a connection in pieces the input chooses, as a socket would deliver
 // them, with readings served, output taken in pieces and the clock moving; the same bytes
-// go to the head parser whole and to the address options. AddressSanitizer and UBSan
+// go to the head parser whole, to the address options and, read as a description of the
+// connections open, to the choice of which one makes room. AddressSanitizer and UBSan
 // report what the checks below do not; a broken promise aborts.
 #include <algorithm>
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "exporter/Admission.h"
 #include "exporter/Connection.h"
 #include "exporter/ExporterLimits.h"
 #include "exporter/Ipv4.h"
@@ -86,6 +88,33 @@ void DriveConnection(std::string_view bytes, Steering& steer)
     }
 }
 
+// Each three bytes a connection (its address among four, when it last moved, whether it
+// is kept); the choice keeps its promises: never a kept place, a free place only under
+// both limits.
+void ChooseRoom(std::string_view bytes)
+{
+    constexpr std::size_t kMostPlaces = exporter::kMaxConnections + 8;  // a few past the limit
+    std::vector<exporter::Place> places;
+    for (std::size_t i = 0; i + 2 < bytes.size() && places.size() < kMostPlaces; i += 3) {
+        const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[i + k]); };
+        places.push_back({0x7F000000u + byte(0) % 4, byte(1), places.size(), byte(2) % 4 == 0});
+    }
+    const std::uint32_t newcomer = 0x7F000000u + (bytes.empty() ? 0 : static_cast<std::uint8_t>(bytes[0]) % 5);
+    const exporter::Admission admission = exporter::Admit(places, newcomer);
+    std::size_t fromNewcomer = 0;
+    for (const auto& place : places)
+        fromNewcomer += place.address == newcomer ? 1 : 0;
+    if (!admission.admit) {
+        Require(admission.evict == exporter::Admission::kNoEviction);
+    } else if (admission.evict == exporter::Admission::kNoEviction) {
+        Require(places.size() < exporter::kMaxConnections && fromNewcomer < exporter::kMaxConnectionsPerAddress);
+    } else {
+        Require(admission.evict < places.size() && !places[admission.evict].kept);
+        if (fromNewcomer >= exporter::kMaxConnectionsPerAddress)
+            Require(places[admission.evict].address == newcomer);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -98,8 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (head.status == exporter::HeadStatus::Complete) {
         Require(head.length <= bytes.size() && head.length <= exporter::kMaxRequestHeadBytes);
         Require(!head.head.method.empty() && !head.head.target.empty());
+        Require(!head.head.Path().empty() || head.head.target[0] == '?');
     }
     DriveConnection(bytes, steer);
+    ChooseRoom(bytes);
 
     exporter::ListenAddress listen;
     std::vector<exporter::Ipv4Network> networks;
