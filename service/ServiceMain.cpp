@@ -104,8 +104,9 @@ int ServeAsService(ServiceProcess& process)
     program.resize(RunningProgramPath(&program[0], kLongestPath));
     const FolderCheck folder = CheckProgramFolder(program);
     if (!folder.Trusted()) {
-        ReportStartFailure("the port-driver library was not loaded, nor anything else run as the system account: "
-            + FolderFindingText(folder) + "; install the programs into a folder under Program Files");
+        ReportLine(EVENTLOG_ERROR_TYPE, MSG_START_FAILED,
+            "the port-driver library was not loaded, nor anything else run as the system account: "
+                + FolderFindingText(folder) + "; install the programs into a folder under Program Files");
         return kExitFolderNotTrusted;
     }
     KeptLines lines;
