@@ -27,8 +27,8 @@ public:
     std::vector<std::string> steps;
     DWORD pausedMs = 0;
     std::wstring registeredMessageFile;
-    ServiceDefinition given;       // by the last Create or Configure
-    ServiceDefinition registered;  // what QueryConfig gives
+    ServiceDefinition given;        // by the last Create or Configure
+    ServiceDefinition registered;   // what QueryConfig gives
     std::wstring eventMessageFile;  // what QueryEventSource gives; empty: no source
 
     DWORD Connect(bool toCreate) override { return Step(toCreate ? "Connect to create" : "Connect"); }

@@ -98,18 +98,20 @@ TEST(RestoreService, PutsBackExactlyTheServiceRecordedBeforeTheAction)
     } cases[] = {
         {"none before, the installation's own running: removed", kNone,
             {true, kNew, SERVICE_AUTO_START, SERVICE_RUNNING, kMessages},
-            {State(SERVICE_RUNNING, 40), State(SERVICE_STOPPED)}, {"Connect", "Open", "Stop", "WaitForProcessEnd 40", "Delete", "RemoveEventSource"}, nullptr},
+            {State(SERVICE_RUNNING, 40), State(SERVICE_STOPPED)},
+            {"Connect", "Open", "Stop", "WaitForProcessEnd 40", "Delete", "RemoveEventSource"}, nullptr},
         {"none before, none made (values refused): nothing but a stray source", kNone, kNone, {},
             {"Connect", "Open", "RemoveEventSource"}, nullptr},
         {"running before, updated and stopped at its start: old configuration, started", running, failedStart,
             {State(SERVICE_STOPPED), State(SERVICE_STOPPED), State(SERVICE_RUNNING, 52)},
             {"Connect to create", "Open", "Configure", "RegisterEventSource", "Start"}, kOld},
-        {"running before, removed: registered again and started", running, kNone,
-            {State(SERVICE_RUNNING, 52)}, {"Connect to create", "Open", "Create", "RegisterEventSource", "Start"}, kOld},
-        {"running before and untouched: left running", running, running,
-            {State(SERVICE_RUNNING, 40)}, {"Connect to create", "Open", "RegisterEventSource"}, nullptr},
+        {"running before, removed: registered again and started", running, kNone, {State(SERVICE_RUNNING, 52)},
+            {"Connect to create", "Open", "Create", "RegisterEventSource", "Start"}, kOld},
+        {"running before and untouched: left running", running, running, {State(SERVICE_RUNNING, 40)},
+            {"Connect to create", "Open", "RegisterEventSource"}, nullptr},
         {"an administrator's own, stopped, with no source: its start type back, not started", byHand, failedStart,
-            {State(SERVICE_STOPPED)}, {"Connect to create", "Open", "Configure", "RemoveEventSource"}, byHand.commandLine},
+            {State(SERVICE_STOPPED)}, {"Connect to create", "Open", "Configure", "RemoveEventSource"},
+            byHand.commandLine},
     };
     for (const auto& c : cases) {
         ScriptedSystem before = SystemWith(c.before);
@@ -192,8 +194,8 @@ TEST(InstallerInstall, TakesAnAddressAndANetworkListWhole)
             + std::wstring(c.allow, c.allow + strlen(c.allow)) + L"\"";
         ServeOptions options;
         std::string problem;
-        ASSERT_TRUE(ParseInstallerInstall(
-            {"--install-service", "--from-installer", c.listen, c.allow}, line, options, problem))
+        ASSERT_TRUE(
+            ParseInstallerInstall({"--install-service", "--from-installer", c.listen, c.allow}, line, options, problem))
             << c.listen << ": " << problem;
         EXPECT_EQ(ServeMode::InstallService, options.mode);
         EXPECT_EQ(c.serves, ServeArguments(options));
@@ -237,11 +239,62 @@ TEST(InstallerInstall, RefusesWhatCouldAddAnOptionOrSplit)
     }
 }
 
+// Before the installation changes anything: a port another program holds refuses it, a
+// port the service being replaced holds does not.
+TEST(CheckPortBeforeInstall, RefusesOnlyAPortAnotherProgramHolds)
+{
+    const wchar_t kServing9100[]
+        = L"\"C:\\Vantoro\\VantoroSensors.exe\" --service --serve 127.0.0.1:9100 --allow 10.0.0.0/8";
+    const struct {
+        const char* what;
+        ListenFailure probe;
+        Service service;
+        DWORD openError;
+        int exitCode;
+    } cases[] = {
+        {"the port free", ListenFailure::None, kNone, ERROR_SERVICE_DOES_NOT_EXIST, kExitDone},
+        {"taken, no service", ListenFailure::PortTaken, kNone, ERROR_SERVICE_DOES_NOT_EXIST, kExitPortTaken},
+        {"taken by the running service", ListenFailure::PortTaken,
+            {true, kServing9100, SERVICE_AUTO_START, SERVICE_RUNNING, L""}, NO_ERROR, kExitDone},
+        {"taken, the service serves elsewhere", ListenFailure::PortTaken,
+            {true, kOld, SERVICE_AUTO_START, SERVICE_RUNNING, L""}, NO_ERROR, kExitPortTaken},
+        {"taken, the service stopped", ListenFailure::PortTaken,
+            {true, kServing9100, SERVICE_AUTO_START, SERVICE_STOPPED, L""}, NO_ERROR, kExitPortTaken},
+        {"taken, the service cannot be looked at", ListenFailure::PortTaken, kNone, ERROR_ACCESS_DENIED, kExitDone},
+        {"kept by the system", ListenFailure::AccessDenied, kNone, ERROR_SERVICE_DOES_NOT_EXIST, kExitPortTaken},
+        {"not this machine's: the start says", ListenFailure::AddressNotLocal, kNone, ERROR_SERVICE_DOES_NOT_EXIST,
+            kExitDone},
+    };
+    for (const auto& c : cases) {
+        ServeOptions options;
+        std::string problem;
+        ASSERT_TRUE(ParseServeOptions({"--install-service", "--serve", "127.0.0.1:9100"}, options, problem));
+        ScriptedSystem system = SystemWith(c.service);
+        system.errors["Open"] = c.openError;
+        exporter::ListenAddress probed {};
+        const Listener listen = [&](const exporter::ListenAddress& a) {
+            probed = a;
+            ListenResult r;
+            r.failure = c.probe;
+            return r;
+        };
+        TextOutput err;
+        EXPECT_EQ(c.exitCode, CheckPortBeforeInstall(options, system, listen, err)) << c.what;
+        EXPECT_EQ(9100, probed.port) << c.what;
+        EXPECT_EQ(c.exitCode == kExitPortTaken, err.text_.find("cannot listen on 127.0.0.1:9100") != std::string::npos)
+            << c.what << ": " << err.text_;
+        for (const std::string& step : system.steps)
+            EXPECT_TRUE(step == "Connect" || step == "Open") << c.what << ": only looked at, not " << step;
+    }
+}
+
 TEST(InstallerInstall, OnlyTheInstallersFormsAreTakenForIt)
 {
     EXPECT_TRUE(IsInstallerCommand({"--install-service", "--from-installer", "80", ""}));
     EXPECT_TRUE(IsInstallerCommand({"--uninstall-service", "--from-installer"}));
     EXPECT_TRUE(IsInstallerCommand({"--restore-service"}));
+    EXPECT_TRUE(IsInstallerCommand({"--forget-service-record"}));
+    EXPECT_TRUE(IsInstallerCommand({"--check-service", "--from-installer", "80", ""}));
     EXPECT_FALSE(IsInstallerCommand({"--install-service", "--serve", "80"}));
     EXPECT_FALSE(IsInstallerCommand({"--serve", "80", "--from-installer"}));
 }
