@@ -422,11 +422,12 @@ def product_values(wine):
 
 
 def check_nothing_left(wine, folder, users_files, what):
-    check(f"{what}: no service", sc_query(wine)["exit"] == 1, sc_query(wine))
+    service, entries = sc_query(wine), uninstall_entries(wine)
+    check(f"{what}: no service", service["exit"] == 1, service)
     check(f"{what}: no event source", reg_query(wine, SOURCE_KEY)["exit"] == 1)
     check(f"{what}: no record of the service", reg_query(wine, RECORD_KEY)["exit"] == 1)
     check(f"{what}: only the user's own files in the folder", folder_holds(folder) == users_files, folder_holds(folder))
-    check(f"{what}: no uninstall entry", uninstall_entries(wine) == [], uninstall_entries(wine))
+    check(f"{what}: no uninstall entry", entries == [], entries)
 
 
 def install_typed(wine, what, msi, properties):
