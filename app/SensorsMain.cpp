@@ -13,6 +13,7 @@
 #include "sensors/SensorsRun.h"
 #include "server/ServeOptions.h"
 #include "server/ServeRun.h"
+#include "service/InstallerCommand.h"
 #include "service/ServiceControl.h"
 #include "service/ServiceMain.h"
 
@@ -77,6 +78,8 @@ int main(int argc, char* argv[])
     FileOutput out(STD_OUTPUT_HANDLE);
     FileOutput err(STD_ERROR_HANDLE);
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (IsInstallerCommand(args))  // the installer's own forms, checked against the raw command line
+        return RunInstallerCommand(args, GetCommandLineW(), out, err);
     if (AsksToServe(args))
         return ServeMain(args, out, err);
 

@@ -10,8 +10,13 @@ installs them too. Debian's wixl builds the package from package/Vantoro.wxs; ms
 then writes what wixl cannot:
   - the database's code page, 936 (a _ForceCodepage table), then the Chinese names: the
     guide's file name and the Start-menu shortcut's (wixl writes such names empty);
-  - the rollback action, which runs the copy of the tool in the Binary table (wixl writes
-    no such row), and the service's properties among those passed to the system's side;
+  - the actions that run the copy of the tool in the Binary table (wixl writes no such
+    rows): the check before anything changes, the rollback ones (--restore-service, after
+    a failed install of the service and after a failed removal) and the commit one; and
+    the service's public properties among those passed to the system's side (the private
+    ones the package sets itself never are);
+  - the Windows Firewall exception's actions, netsh from the system folder (wixl writes
+    no row for an exe in a folder);
   - the service feature's condition: installed by default when the version before had it;
   - the summary information: the template (Intel, Simplified Chinese) and the package
     code, which follows the files' bytes (wixl draws a random one).
@@ -46,10 +51,46 @@ GUIDE = "使用说明.txt"
 OPTIONAL = {"Alerts": "vantoro-alerts.yml", "Scrape": "prometheus.yml"}
 GUIDE_NAME = "GUIDE.TXT|" + GUIDE  # short|long
 SHORTCUT_NAME = "Vantoro|Fenwyle 硬件监控与调压"  # the dialog, as its version block describes it
-# The rollback action: an exe from the Binary table (2), its exit code ignored (64), run
-# only on rollback (256), from the script (1024), as the system (2048).
+# The actions that run the copy of the tool in the Binary table (2; wixl writes no such
+# rows): the check of the service's values and port before anything is changed
+# (immediate, its exit code checked); the rollback ones, which put the recorded service
+# back (only on rollback 256, from the script 1024, as the system 2048, the exit code
+# ignored 64); and the one that forgets the record once the installation has gone through
+# (on commit 512).
+TOOL_TYPE = 2
 ROLLBACK_TYPE = 2 + 64 + 256 + 1024 + 2048
-SECURE_PROPERTIES = "WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;VANTOROLISTEN;VANTOROALLOW;SERVEALLOW"
+COMMIT_TYPE = 2 + 64 + 512 + 1024 + 2048
+TOOL_ACTIONS = {
+    "CheckExporterService": (TOOL_TYPE, '--check-service --from-installer "[VANTOROLISTEN]" "[VANTOROALLOW]"'),
+    "RollbackExporterService": (ROLLBACK_TYPE, "--restore-service"),  # the install's
+    "RestoreExporterService": (ROLLBACK_TYPE, "--restore-service"),  # the removal's
+    "ForgetServiceRecord": (COMMIT_TYPE, "--forget-service-record"),
+}
+SECURE_PROPERTIES = "WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;VANTOROLISTEN;VANTOROALLOW"
+# The Windows Firewall exception's actions (their sequence and conditions are Vantoro.wxs's):
+# netsh from the system folder (34), deferred (1024), as the system (2048), its exit code
+# ignored (64); the rollback ones run only on rollback (256).
+FIREWALL_TYPE = 34 + 64 + 1024 + 2048
+FIREWALL_ROLLBACK_TYPE = FIREWALL_TYPE + 256
+NETSH = '"[SystemFolder]netsh.exe"'
+PROGRAM = '"[INSTALLFOLDER]VantoroSensors.exe"'
+FIREWALL_NAME = '"Vantoro exporter"'
+RULE_ADD = (
+    f"{NETSH} advfirewall firewall add rule name={FIREWALL_NAME} dir=in action=allow program={PROGRAM} enable=yes"
+)
+RULE_DELETE = f"{NETSH} advfirewall firewall delete rule name={FIREWALL_NAME} program={PROGRAM}"
+PROGRAM_ADD = f"{NETSH} firewall add allowedprogram program={PROGRAM} name={FIREWALL_NAME} mode=ENABLE profile=ALL"
+PROGRAM_DELETE = f"{NETSH} firewall delete allowedprogram program={PROGRAM} profile=ALL"
+FIREWALL_ACTIONS = {  # Windows Vista and later: a rule; Windows XP SP3: an allowed program
+    "FirewallRuleOpen": (FIREWALL_TYPE, RULE_ADD),
+    "FirewallRuleClose": (FIREWALL_TYPE, RULE_DELETE),
+    "FirewallRuleOpenRollback": (FIREWALL_ROLLBACK_TYPE, RULE_ADD),
+    "FirewallRuleCloseRollback": (FIREWALL_ROLLBACK_TYPE, RULE_DELETE),
+    "FirewallProgramOpen": (FIREWALL_TYPE, PROGRAM_ADD),
+    "FirewallProgramClose": (FIREWALL_TYPE, PROGRAM_DELETE),
+    "FirewallProgramOpenRollback": (FIREWALL_ROLLBACK_TYPE, PROGRAM_ADD),
+    "FirewallProgramCloseRollback": (FIREWALL_ROLLBACK_TYPE, PROGRAM_DELETE),
+}
 
 
 def package_version(program_version):
@@ -116,9 +157,17 @@ def build(stage, out, program_version):
         updates = [
             f"UPDATE `File` SET `FileName` = '{GUIDE_NAME}' WHERE `File` = 'Guide'",
             f"UPDATE `Shortcut` SET `Name` = '{SHORTCUT_NAME}' WHERE `Shortcut` = 'DialogShortcut'",
-            "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
-            f"('RollbackExporterService', {ROLLBACK_TYPE}, 'ServiceTool', '--uninstall-service')",
+            *(
+                "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+                f"('{action}', {kind}, 'ServiceTool', '{target}')"
+                for action, (kind, target) in TOOL_ACTIONS.items()
+            ),
             f"UPDATE `Property` SET `Value` = '{SECURE_PROPERTIES}' WHERE `Property` = 'SecureCustomProperties'",
+            *(
+                "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+                f"('{action}', {kind}, 'SystemFolder', '{target}')"
+                for action, (kind, target) in FIREWALL_ACTIONS.items()
+            ),
         ]
         for update in updates:
             run("msibuild", msi, "-q", update)
@@ -126,7 +175,9 @@ def build(stage, out, program_version):
         expected = [
             ("File", "Guide", "FileName", GUIDE_NAME),
             ("Shortcut", "DialogShortcut", "Name", SHORTCUT_NAME),
-            ("CustomAction", "RollbackExporterService", "Type", str(ROLLBACK_TYPE)),
+            *(("CustomAction", action, "Target", target) for action, (_, target) in TOOL_ACTIONS.items()),
+            ("Property", "SecureCustomProperties", "Value", SECURE_PROPERTIES),
+            *(("CustomAction", action, "Target", target) for action, (_, target) in FIREWALL_ACTIONS.items()),
             ("Property", "ProductVersion", "Value", version),
         ]
         for table, key, column, value in expected:

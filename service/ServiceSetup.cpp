@@ -31,15 +31,8 @@ int StepFailed(const Action& action, const std::string& step, DWORD error, Senso
     return kExitServiceFailed;
 }
 
-// A stop and the waits for it: NO_ERROR; WAIT_TIMEOUT with the line that says what did not
-// end in time; or the step the system refused and its error.
-struct StopResult {
-    DWORD error = NO_ERROR;
-    std::string what;  // the step, or the line for a timeout
-};
+}  // namespace
 
-// Asks the open service to stop (once it can take the request: a starting one is waited
-// for) and waits until it has stopped and its process has ended.
 StopResult StopAndWait(ServiceSystem& system, const std::string& name, const ServiceWaits& waits)
 {
     ServiceState state;
@@ -72,6 +65,8 @@ StopResult StopAndWait(ServiceSystem& system, const std::string& name, const Ser
                 + Seconds(waits.processEndMs) + " later"};
     return {};
 }
+
+namespace {
 
 std::string MarkedForDeletionLine(const std::string& name)
 {

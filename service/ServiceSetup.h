@@ -18,6 +18,17 @@ struct ServiceWaits {
     DWORD processEndMs = 10000;  // for the stopped service's process to end
 };
 
+// A stop and the waits for it: NO_ERROR; WAIT_TIMEOUT with the line that says what did not
+// end in time; or the step the system refused and its error.
+struct StopResult {
+    DWORD error = NO_ERROR;
+    std::string what;  // the step, or the line for a timeout
+};
+
+// Asks the open service to stop (once it can take the request: a starting one is waited
+// for) and waits until it has stopped and its process has ended.
+StopResult StopAndWait(ServiceSystem& system, const std::string& name, const ServiceWaits& waits);
+
 // served: what the running service serves ("http://127.0.0.1:10410/metrics"), for the
 // line that says it runs. The exit code: 0 running; the service's own exit code when it
 // stopped at its start (kExitPortTaken, ...); kExitNotAdministrator; kExitServiceFailed.

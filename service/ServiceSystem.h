@@ -23,8 +23,9 @@ struct ServiceDefinition {
     std::wstring name;
     std::wstring displayName;
     std::wstring description;
-    std::wstring commandLine;  // "C:\...\VantoroSensors.exe" --service --serve ...
-    std::wstring programPath;  // the program itself: the event source's message file
+    std::wstring commandLine;              // "C:\...\VantoroSensors.exe" --service --serve ...
+    std::wstring programPath;              // the program itself: the event source's message file
+    DWORD startType = SERVICE_AUTO_START;  // SERVICE_AUTO_START, SERVICE_DEMAND_START or SERVICE_DISABLED
     RecoveryPlan recovery;
 };
 
@@ -49,11 +50,14 @@ public:
     // Opens the service of that name to configure, start, stop, query and delete it;
     // ERROR_SERVICE_DOES_NOT_EXIST when there is none.
     virtual DWORD Open(const std::wstring& name) = 0;
-    // Gives the open service this definition's command line, names, start and account.
+    // Gives the open service this definition's command line, names, start and account (its
+    // description only when the definition has one).
     virtual DWORD Configure(const ServiceDefinition& service) = 0;
     // Gives the open service its recovery actions.
     virtual DWORD SetRecovery(const RecoveryPlan& plan) = 0;
     virtual DWORD Query(ServiceState& state) = 0;
+    // The open service's command line, display name and start type, as registered.
+    virtual DWORD QueryConfig(ServiceDefinition& service) = 0;
     virtual DWORD Start() = 0;
     // Asks the open service to stop (and returns at once).
     virtual DWORD Stop() = 0;
@@ -61,6 +65,8 @@ public:
 
     // The event source of that name in the Application log, its messages in messageFile.
     virtual DWORD RegisterEventSource(const std::wstring& name, const std::wstring& messageFile) = 0;
+    // Its message file; ERROR_FILE_NOT_FOUND when there is no such source.
+    virtual DWORD QueryEventSource(const std::wstring& name, std::wstring& messageFile) = 0;
     // Removes it; NO_ERROR when there is none.
     virtual DWORD RemoveEventSource(const std::wstring& name) = 0;
 

@@ -1,9 +1,12 @@
 #include "service/WindowsServiceSystem.h"
+#include <vector>
+#include "platform/ProgramPath.h"
 
 namespace {
 
-// What the service is opened for: everything installing and removing it does.
-constexpr DWORD kServiceRights = SERVICE_CHANGE_CONFIG | SERVICE_QUERY_STATUS | SERVICE_START | SERVICE_STOP | DELETE;
+// What the service is opened for: everything installing, removing and restoring it does.
+constexpr DWORD kServiceRights
+    = SERVICE_CHANGE_CONFIG | SERVICE_QUERY_CONFIG | SERVICE_QUERY_STATUS | SERVICE_START | SERVICE_STOP | DELETE;
 // Event types the source reports: error, warning and information.
 constexpr DWORD kEventTypes = EVENTLOG_ERROR_TYPE | EVENTLOG_WARNING_TYPE | EVENTLOG_INFORMATION_TYPE;
 
@@ -18,6 +21,8 @@ DWORD Outcome(BOOL succeeded) { return succeeded ? NO_ERROR : GetLastError(); }
 
 DWORD Describe(SC_HANDLE service, const std::wstring& description)
 {
+    if (description.empty())  // a definition restored from its record: the description stays as it is
+        return NO_ERROR;
     std::wstring text = description;  // the structure takes a writable string
     SERVICE_DESCRIPTIONW info {&text[0]};
     return Outcome(ChangeServiceConfig2W(service, SERVICE_CONFIG_DESCRIPTION, &info));
@@ -55,7 +60,7 @@ DWORD WindowsServiceSystem::Create(const ServiceDefinition& service)
 {
     CloseService();
     m_service = CreateServiceW(m_manager, service.name.c_str(), service.displayName.c_str(), kServiceRights,
-        SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_NORMAL, service.commandLine.c_str(), nullptr,
+        SERVICE_WIN32_OWN_PROCESS, service.startType, SERVICE_ERROR_NORMAL, service.commandLine.c_str(), nullptr,
         nullptr, nullptr, nullptr /* LocalSystem */, nullptr);
     if (m_service == nullptr)
         return GetLastError();
@@ -72,7 +77,7 @@ DWORD WindowsServiceSystem::Open(const std::wstring& name)
 DWORD WindowsServiceSystem::Configure(const ServiceDefinition& service)
 {
     const DWORD error
-        = Outcome(ChangeServiceConfigW(m_service, SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_NORMAL,
+        = Outcome(ChangeServiceConfigW(m_service, SERVICE_WIN32_OWN_PROCESS, service.startType, SERVICE_ERROR_NORMAL,
             service.commandLine.c_str(), nullptr, nullptr, nullptr, L"LocalSystem", L"", service.displayName.c_str()));
     return error != NO_ERROR ? error : Describe(m_service, service.description);
 }
@@ -118,6 +123,20 @@ DWORD WindowsServiceSystem::Query(ServiceState& state)
     return NO_ERROR;
 }
 
+DWORD WindowsServiceSystem::QueryConfig(ServiceDefinition& service)
+{
+    DWORD needed = 0;
+    QueryServiceConfigW(m_service, nullptr, 0, &needed);  // asks only how much room the answer takes
+    std::vector<BYTE> buffer(needed);
+    auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data());
+    if (buffer.empty() || !QueryServiceConfigW(m_service, config, needed, &needed))
+        return GetLastError();
+    service.commandLine = config->lpBinaryPathName != nullptr ? config->lpBinaryPathName : L"";
+    service.displayName = config->lpDisplayName != nullptr ? config->lpDisplayName : L"";
+    service.startType = config->dwStartType;
+    return NO_ERROR;
+}
+
 DWORD WindowsServiceSystem::Start() { return Outcome(StartServiceW(m_service, 0, nullptr)); }
 
 DWORD WindowsServiceSystem::Stop()
@@ -142,6 +161,23 @@ DWORD WindowsServiceSystem::RegisterEventSource(const std::wstring& name, const 
         error = RegSetValueExW(
             key, L"TypesSupported", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kEventTypes), sizeof kEventTypes);
     RegCloseKey(key);
+    return error;
+}
+
+DWORD WindowsServiceSystem::QueryEventSource(const std::wstring& name, std::wstring& messageFile)
+{
+    HKEY key = nullptr;
+    DWORD error = RegOpenKeyExW(HKEY_LOCAL_MACHINE, EventSourceKey(name).c_str(), 0, KEY_QUERY_VALUE, &key);
+    if (error != ERROR_SUCCESS)
+        return error;
+    std::vector<wchar_t> text(kLongestPath + 1, L'\0');  // one more for the ending the value may lack
+    DWORD type = 0, bytes = kLongestPath * sizeof(wchar_t);
+    error = RegQueryValueExW(key, L"EventMessageFile", nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &bytes);
+    RegCloseKey(key);
+    if (error == ERROR_SUCCESS && type != REG_SZ && type != REG_EXPAND_SZ)
+        error = ERROR_FILE_NOT_FOUND;
+    if (error == ERROR_SUCCESS)
+        messageFile = text.data();
     return error;
 }
 

@@ -18,10 +18,12 @@ public:
     DWORD Configure(const ServiceDefinition& service) override;
     DWORD SetRecovery(const RecoveryPlan& plan) override;
     DWORD Query(ServiceState& state) override;
+    DWORD QueryConfig(ServiceDefinition& service) override;
     DWORD Start() override;
     DWORD Stop() override;
     DWORD Delete() override;
     DWORD RegisterEventSource(const std::wstring& name, const std::wstring& messageFile) override;
+    DWORD QueryEventSource(const std::wstring& name, std::wstring& messageFile) override;
     DWORD RemoveEventSource(const std::wstring& name) override;
     DWORD WaitForProcessEnd(DWORD processId, DWORD ms) override;
     void Pause(DWORD ms) override;

@@ -4,13 +4,13 @@
 // there or marked for deletion, one that is not there, a start that ends stopped with the
 // tool's code, a stop that does not come.
 #include <gtest/gtest.h>
-#include <map>
 #include <string>
 #include <vector>
 #include "sensors/SensorsOptions.h"
 #include "service/ServiceControl.h"
 #include "service/ServiceSetup.h"
 #include "service/WindowsServiceSystem.h"
+#include "tests/service/ScriptedServiceSystem.h"
 
 namespace {
 
@@ -22,79 +22,6 @@ public:
         return true;
     }
     std::string text_;
-};
-
-ServiceState State(DWORD state, DWORD processId = 0, DWORD win32ExitCode = NO_ERROR, DWORD specificExitCode = 0)
-{
-    ServiceState s;
-    s.state = state;
-    s.processId = processId;
-    s.win32ExitCode = win32ExitCode;
-    s.specificExitCode = specificExitCode;
-    return s;
-}
-
-// The steps a run takes, by name, without the looks at the state and the pauses between
-// them; each gives the error the script names for it (NO_ERROR by default). The state
-// goes through the scripted list, one entry per look, the last one staying.
-class ScriptedSystem : public ServiceSystem {
-public:
-    std::map<std::string, DWORD> errors;
-    std::vector<ServiceState> states {State(SERVICE_STOPPED)};
-    DWORD processEnd = NO_ERROR;
-    std::vector<std::string> steps;
-    DWORD pausedMs = 0;
-    ServiceDefinition given;
-    RecoveryPlan recovery;
-
-    DWORD Connect(bool toCreate) override { return Step(toCreate ? "Connect to create" : "Connect"); }
-    DWORD Create(const ServiceDefinition& service) override
-    {
-        given = service;
-        return Step("Create");
-    }
-    DWORD Open(const std::wstring&) override { return Step("Open"); }
-    DWORD Configure(const ServiceDefinition& service) override
-    {
-        given = service;
-        return Step("Configure");
-    }
-    DWORD SetRecovery(const RecoveryPlan& plan) override
-    {
-        recovery = plan;
-        return Step("SetRecovery");
-    }
-    DWORD Query(ServiceState& state) override
-    {
-        const DWORD error = Error("Query");
-        if (error == NO_ERROR)
-            state = states[m_looks < states.size() ? m_looks++ : states.size() - 1];
-        return error;
-    }
-    DWORD Start() override { return Step("Start"); }
-    DWORD Stop() override { return Step("Stop"); }
-    DWORD Delete() override { return Step("Delete"); }
-    DWORD RegisterEventSource(const std::wstring&, const std::wstring&) override { return Step("RegisterEventSource"); }
-    DWORD RemoveEventSource(const std::wstring&) override { return Step("RemoveEventSource"); }
-    DWORD WaitForProcessEnd(DWORD processId, DWORD) override
-    {
-        steps.push_back("WaitForProcessEnd " + std::to_string(processId));
-        return processEnd;
-    }
-    void Pause(DWORD ms) override { pausedMs += ms; }
-
-private:
-    DWORD Error(const std::string& step) const
-    {
-        const auto found = errors.find(step);
-        return found == errors.end() ? NO_ERROR : found->second;
-    }
-    DWORD Step(const std::string& step)
-    {
-        steps.push_back(step);
-        return Error(step);
-    }
-    size_t m_looks = 0;
 };
 
 using Steps = std::vector<std::string>;

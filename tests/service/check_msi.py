@@ -13,13 +13,21 @@
    kernel runs no 32-bit code).
 3. Packages of the same description holding the test architecture's programs (BUILD's),
    at VERSION and the version after it, with the service feature: a start that fails
-   rolls the whole installation back; the service runs and is scraped; the later version
-   upgrades in place (one uninstall entry, the service running on the address given
-   before); the removal leaves no file, shortcut, service, event source or uninstall
-   entry, and the board's bank select as it was.
+   rolls the whole installation back, and so does each property value that would add an
+   option to the service's command line or split into two (the tool refuses it), with
+   nothing left behind; the service runs and is scraped, its command line untouched by
+   the package's internal properties given on the command line; the firewall exception's
+   actions give Wine's netsh the command lines they should; the later version with its
+   port held fails and leaves the earlier one as it was (files, service, configuration,
+   uninstall entry), serving again; the later version then upgrades in place (one
+   uninstall entry, the service running on the address given before); the removal leaves
+   no file, shortcut, service, event source, record or uninstall entry, and the board's
+   bank select as it was.
 """
 import argparse
+import contextlib
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -27,6 +35,7 @@ import sys
 import time
 
 from wine_services import (
+    SERVICE,
     SharedBoard,
     Wine,
     answered_page,
@@ -37,6 +46,7 @@ from wine_services import (
     reg_query,
     sc_query,
     service_processes,
+    wait_for_state,
     windows_path,
 )
 
@@ -52,9 +62,15 @@ UNINSTALL_KEYS = [
 ]
 SERVICE_KEY = r"HKLM\SYSTEM\CurrentControlSet\Services\VantoroSensors"
 SOURCE_KEY = r"HKLM\SYSTEM\CurrentControlSet\Services\EventLog\Application\VantoroSensors"
+PRODUCT_KEY = r"HKLM\Software\Wow6432Node\Quorvane\Vantoro"  # the 32-bit package's and tool's values
+RECORD_KEY = PRODUCT_KEY + r"\ServiceRollback"  # the tool's record of the service for a rollback
+# A service of the package's name made by hand, stopped, started on demand only.
+BY_HAND = '"C:\\Tools\\VantoroSensors.exe" --service --serve 127.0.0.1:9'
+NOT_LOCAL = "192.0.2.1"  # an address of no machine (TEST-NET-1): the service cannot listen there
 ALLOWED = "127.0.0.0/8"  # the networks the installed service serves: the test's scrapes come from loopback
 ERROR_INSTALL_FAILURE_LOW = 1603 & 0xFF  # Wine gives the low 8 bits of an exit code
 ERROR_FUNCTION_FAILED_LOW = 1627 & 0xFF
+FAILED = (ERROR_INSTALL_FAILURE_LOW, ERROR_FUNCTION_FAILED_LOW)  # Wine's msiexec gives either for a failed action
 timings = []
 
 
@@ -80,12 +96,12 @@ def summary(msi):
     return dict(line.split(": ", 1) for line in text.split("\n") if ": " in line)
 
 
-def msiexec(wine, what, *args):
+def msiexec(wine, what, *args, debug=None):
     """One msiexec run with its verbose log (in out/, the locale's language); the result,
-    with its log's text."""
+    with its log's text. debug: Wine's debug channels for the run and what it starts."""
     log = os.path.join(wine.out, f"msiexec-{len(timings) + 1:02d}.log")
     began = time.monotonic()
-    r = wine.run("msiexec", *args, "/l*v", windows_path(log))
+    r = wine.run("msiexec", *args, "/l*v", windows_path(log), debug=debug)
     timings.append((what, time.monotonic() - began))
     r.log = open(log, "rb").read().decode("gbk", "replace") if os.path.exists(log) else ""
     return r
@@ -138,7 +154,9 @@ def check_tables(msi, stage, version):
     )
     secure = properties.get("SecureCustomProperties", "").split(";")
     check(
-        "the service's properties pass to the system's side", {"VANTOROLISTEN", "VANTOROALLOW"} <= set(secure), secure
+        "the service's public properties, and no other of its own, pass to the system's side",
+        {p for p in secure if not p.startswith("WIX_")} == {"VANTOROLISTEN", "VANTOROALLOW"},
+        secure,
     )
     info = summary(msi)
     check("installer version 3.01 (Windows Installer 3.1, XP SP3)", info.get("Version", "").startswith("301 "), info)
@@ -161,34 +179,128 @@ def check_tables(msi, stage, version):
     check("inside the programs' feature", service.get("Feature_Parent") == "Programs", service)
     actions = rows_by(msi, "CustomAction", "Action")
     wanted = {
-        "InstallExporterService": (
-            "3090",
-            "--install-service --serve [VANTOROLISTEN] [SERVEALLOW]",
-        ),  # deferred, as the system
-        "UninstallExporterService": ("3154", "--uninstall-service"),  # the same, its exit code ignored
-        "RollbackExporterService": ("3394", "--uninstall-service"),  # rollback only, the tool from Binary
+        # deferred, as the system; the two values in quotes, checked whole by the tool
+        "InstallExporterService": ("3090", '--install-service --from-installer "[VANTOROLISTEN]" "[VANTOROALLOW]"'),
+        "UninstallExporterService": ("3154", "--uninstall-service --from-installer"),  # its exit code ignored
+        "RollbackExporterService": ("3394", "--restore-service"),  # rollback only, the tool from Binary
+        "RestoreExporterService": ("3394", "--restore-service"),
+        # before anything changes: immediate, its exit code checked, the tool from Binary
+        "CheckExporterService": ("2", '--check-service --from-installer "[VANTOROLISTEN]" "[VANTOROALLOW]"'),
+        "ForgetServiceRecord": ("3650", "--forget-service-record"),  # on commit
     }
     for name, (kind, target) in wanted.items():
         row = actions.get(name, {})
         check(f"{name}: type {kind}, {target}", (row.get("Type"), row.get("Target")) == (kind, target), row)
-    sequence = {name: int(row["Sequence"]) for name, row in rows_by(msi, "InstallExecuteSequence", "Action").items()}
+    derived = [n for n, row in actions.items() if row["Type"] == "2099" and row["Source"].isupper()]
     check(
-        "the service's removal before StopServices (1900), after InstallInitialize",
-        sequence["InstallInitialize"] < sequence.get("UninstallExporterService", 0) < 1900,
+        "the package derives only the public properties' own defaults",
+        sorted(derived) == ["AllowAsBefore", "ListenAsBefore", "ListenByDefault"],
+        derived,
+    )
+    sequence = {name: int(row["Sequence"]) for name, row in rows_by(msi, "InstallExecuteSequence", "Action").items()}
+    conditions = {name: row["Condition"] for name, row in rows_by(msi, "InstallExecuteSequence", "Action").items()}
+    check(
+        "the service's removal, its rollback first, before StopServices (1900), after InstallInitialize",
+        sequence["InstallInitialize"]
+        < sequence.get("RestoreExporterService", 0)
+        < sequence.get("UninstallExporterService", 0)
+        < 1900,
         sequence,
     )
+    removal = conditions.get("UninstallExporterService", "")
     check(
-        "its rollback, then its install, after the files",
+        "the removal of the service: not by an upgrade, only of its own product's service",
+        "NOT UPGRADINGPRODUCTCODE" in removal
+        and "ServiceProductBefore=ProductCode" in removal
+        and conditions.get("RestoreExporterService") == removal,
+        conditions,
+    )
+    check(
+        "its rollback, then its install, then the record's end on commit, after the files",
         sequence["InstallFiles"]
         < sequence.get("RollbackExporterService", 0)
         < sequence.get("InstallExporterService", 0)
+        < sequence.get("ForgetServiceRecord", 0)
         < sequence["InstallFinalize"],
         sequence,
     )
     check(
-        "the older version removed before this one installs",
-        sequence["InstallValidate"] < sequence.get("RemoveExistingProducts", 0) < sequence["InstallInitialize"],
+        "the check of the values and the port before anything changes",
+        sequence["InstallValidate"] < sequence.get("CheckExporterService", 0) < sequence["InstallInitialize"]
+        and conditions.get("CheckExporterService") == "&ExporterService=3",
+        (sequence, conditions),
+    )
+    check(
+        "the older version removed after this one is installed, so that a failure rolls back to it",
+        sequence["InstallFinalize"] < sequence.get("RemoveExistingProducts", 0),
         sequence,
+    )
+    check_firewall_tables(actions, sequence, conditions)
+
+
+# The firewall exception's actions: (Windows Vista and later, Windows XP SP3) their command
+# lines, each forward action after the rollback actions that undo it.
+NETSH = '"[SystemFolder]netsh.exe" '
+PROGRAM = 'program="[INSTALLFOLDER]VantoroSensors.exe"'
+FIREWALL = {
+    "Rule": (
+        "VersionNT >= 600",
+        f'advfirewall firewall add rule name="Vantoro exporter" dir=in action=allow {PROGRAM} enable=yes',
+        f'advfirewall firewall delete rule name="Vantoro exporter" {PROGRAM}',
+    ),
+    "Program": (
+        "VersionNT < 600",
+        f'firewall add allowedprogram {PROGRAM} name="Vantoro exporter" mode=ENABLE profile=ALL',
+        f"firewall delete allowedprogram {PROGRAM} profile=ALL",
+    ),
+}
+FIREWALL_TYPE, FIREWALL_ROLLBACK_TYPE = "3170", "3426"  # netsh from a folder, deferred, as the system, ignored
+
+
+def check_firewall_tables(actions, sequence, conditions):
+    for kind, (windows, add, delete) in FIREWALL.items():
+        rows = {
+            f"Firewall{kind}OpenRollback": (FIREWALL_ROLLBACK_TYPE, add, 'ExposedBefore="1"'),
+            f"Firewall{kind}CloseRollback": (FIREWALL_ROLLBACK_TYPE, delete, None),
+            f"Firewall{kind}Close": (FIREWALL_TYPE, delete, None),
+            f"Firewall{kind}Open": (FIREWALL_TYPE, add, 'ExposedListen="1"'),
+        }
+        for name, (type_, target, when) in rows.items():
+            row = actions.get(name, {})
+            check(
+                f"{name}: type {type_}, netsh {target}",
+                (row.get("Type"), row.get("Source"), row.get("Target")) == (type_, "SystemFolder", NETSH + target),
+                row,
+            )
+            condition = conditions.get(name, "")
+            check(
+                f"{name}: when the service feature changes, on {windows}" + (f", {when}" if when else ""),
+                'ServiceChanges="1"' in condition and windows in condition and (when is None or when in condition),
+                condition,
+            )
+        order = [sequence.get(name, 0) for name in rows]
+        check(
+            f"the {kind} actions: the rollbacks first, then close, then open",
+            order == sorted(order) and order[0] > 0,
+            order,
+        )
+        check(
+            f"the {kind} actions: after the files, before the service's install",
+            sequence["InstallFiles"] < order[0] and order[-1] < sequence.get("InstallExporterService", 0),
+            order,
+        )
+    set_by = {name: (row["Source"], row["Target"]) for name, row in actions.items() if row["Type"] == "2099"}
+    for private in ("ExposedListen", "ExposedBefore", "ServiceChanges"):
+        values = sorted(target for source, target in set_by.values() if source == private)
+        unconditioned = [n for n, (source, target) in set_by.items() if source == private and not conditions.get(n)]
+        check(f"{private}: set to 0 always, then to 1 when so", values == ["0", "1"] and unconditioned, set_by)
+    exposed = [
+        conditions.get(n, "") for n, (source, target) in set_by.items() if (source, target) == ("ExposedListen", "1")
+    ]
+    check(
+        "beyond loopback: an address given (a bare port is 127.0.0.1), outside 127.0.0.0/8",
+        exposed == ['VANTOROLISTEN >< ":" AND NOT (VANTOROLISTEN << "127.")'],
+        exposed,
     )
 
 
@@ -276,8 +388,8 @@ def build_packages(build, out, version):
     return packages
 
 
-def install_with_service(wine, what, msi, listen, *more):
-    """A first installation with the service feature, silent."""
+def install_with_service(wine, what, msi, listen, *more, debug=None):
+    """An installation with the service feature, silent."""
     return msiexec(
         wine,
         what,
@@ -287,7 +399,135 @@ def install_with_service(wine, what, msi, listen, *more):
         "ADDLOCAL=Programs,ExporterService",
         f"VANTOROLISTEN={listen}",
         *more,
+        debug=debug,
     )
+
+
+@contextlib.contextmanager
+def held_port():
+    """A loopback address whose port another program holds: "127.0.0.1:PORT"."""
+    taken = socket.socket()
+    taken.bind(("127.0.0.1", 0))
+    taken.listen()
+    try:
+        yield f"127.0.0.1:{taken.getsockname()[1]}"
+    finally:
+        taken.close()
+
+
+def product_values(wine):
+    """The package's values under its registry key (the 32-bit view), by name."""
+    values = reg_query(wine, PRODUCT_KEY)
+    return {name: text for name, text in values.items() if name != "exit"}
+
+
+def check_nothing_left(wine, folder, users_files, what):
+    service, entries = sc_query(wine), uninstall_entries(wine)
+    check(f"{what}: no service", service["exit"] == 1, service)
+    check(f"{what}: no event source", reg_query(wine, SOURCE_KEY)["exit"] == 1)
+    check(f"{what}: no record of the service", reg_query(wine, RECORD_KEY)["exit"] == 1)
+    check(f"{what}: only the user's own files in the folder", folder_holds(folder) == users_files, folder_holds(folder))
+    check(f"{what}: no uninstall entry", entries == [], entries)
+
+
+def install_typed(wine, what, msi, properties):
+    """An installation with the service feature as typed at a Windows prompt: the
+    properties exactly as written (a batch file run by cmd), for the quotes that the
+    host's argument lists would escape on their way to msiexec."""
+    log = os.path.join(wine.out, f"msiexec-{len(timings) + 1:02d}.log")
+    batch = os.path.join(wine.out, f"typed-{len(timings) + 1:02d}.bat")
+    with open(batch, "w", newline="\r\n") as f:
+        f.write(f"msiexec /l*v {windows_path(log)} /i {windows_path(msi)} /qn ADDLOCAL=Programs,ExporterService ")
+        f.write(properties + "\n")
+    began = time.monotonic()
+    r = wine.run("cmd", "/c", windows_path(batch))
+    timings.append((what, time.monotonic() - began))
+    r.log = open(log, "rb").read().decode("gbk", "replace") if os.path.exists(log) else ""
+    return r
+
+
+def check_refused_values(wine, msi, folder, users_files):
+    """Each way a property's value could add an option to the service's command line or
+    split into two values: the tool refuses it before anything is installed, and the
+    installation fails with nothing left behind."""
+    port, other = free_port(), free_port()
+    listen = f"127.0.0.1:{port}"
+    cases = [  # what, the properties as typed, what reaches the package's property
+        ("an option appended to the address", f'VANTOROLISTEN="{listen} --simulated"', f"{listen} --simulated"),
+        # Wine's msiexec takes quotes out of a value (no quote reaches a property: the
+        # in-process tests give the tool one), and keeps the backslash before this one,
+        # which would escape the closing quote of the service action's argument.
+        ("a quote in the address", f'VANTOROLISTEN="{listen}\\" --simulated \\""', f"{listen}\\"),
+        ("a second address", f'VANTOROLISTEN="{listen} 127.0.0.1:{other}"', f"{listen} 127.0.0.1:{other}"),
+        (
+            "an option appended to the networks",
+            f'VANTOROLISTEN={listen} VANTOROALLOW="{ALLOWED} --simulated"',
+            f"{ALLOWED} --simulated",
+        ),
+    ]
+    for what, properties, arrives in cases:
+        r = install_typed(wine, f"install with {what}", msi, properties)
+        name = "VANTOROALLOW" if "VANTOROALLOW" in properties else "VANTOROLISTEN"
+        given = log_property(r.log, name)
+        check(f"{what}: the value reaches the package as {arrives!r}", given == arrives, given)
+        check(f"{what}: the installation fails", r.rc in FAILED, r)
+        check(f"{what}: the tool refuses it with one line", r.err.count("VantoroSensors: ") == 1, r.err)
+        check(f"{what}: refused before anything is installed", "InstallFiles" not in r.log, r.log[-2000:])
+        check_nothing_left(wine, folder, users_files, what)
+
+
+# What Wine's netsh is given: it is a stub that changes nothing, exits 0 and names its
+# arguments on its fixme channel, one line a run.
+NETSH_DEBUG = "-all,fixme+netsh"
+RULE_ADD = [
+    "advfirewall",
+    "firewall",
+    "add",
+    "rule",
+    "name=Vantoro exporter",
+    "dir=in",
+    "action=allow",
+    f"program={INSTALLED}\\VantoroSensors.exe",
+    "enable=yes",
+]
+RULE_DELETE = [
+    "advfirewall",
+    "firewall",
+    "delete",
+    "rule",
+    "name=Vantoro exporter",
+    f"program={INSTALLED}\\VantoroSensors.exe",
+]
+
+
+def netsh_calls(r):
+    """The argument lists Wine's netsh was run with, in order, from an msiexec run's
+    standard error (NETSH_DEBUG)."""
+    calls = []
+    for line in r.err.split("\n"):
+        if "fixme:netsh:" in line and "stub:" in line:
+            words = re.findall(r'L"((?:[^"\\]|\\.)*)"', line.split("stub:", 1)[1])
+            calls.append([w.replace("\\\\", "\\") for w in words[1:]])  # after netsh's own path
+    return calls
+
+
+def check_firewall_under_wine(wine, msi, folder, users_files):
+    """The exception's actions as Wine's msiexec runs them (Windows 7 here: the rule): the
+    service asked to listen beyond loopback, on an address of no machine, so that it
+    cannot start and nothing listens beyond loopback (the check before the installation
+    leaves such an address to the service's start): the old exception taken away, the new
+    one added, and the installation's failure taking it away again."""
+    r = install_with_service(
+        wine, "install beyond loopback, failing", msi, f"{NOT_LOCAL}:{free_port()}", debug=NETSH_DEBUG
+    )
+    check("beyond loopback, on no machine's address: the installation fails", r.rc != 0, r)
+    calls = netsh_calls(r)
+    check(
+        "netsh: the exception taken away, added, taken away by the rollback",
+        calls == [RULE_DELETE, RULE_ADD, RULE_DELETE],
+        calls,
+    )
+    check_nothing_left(wine, folder, users_files, "beyond loopback")
 
 
 def check_service_feature(wine, packages, board_program, library):
@@ -302,40 +542,92 @@ def check_service_feature(wine, packages, board_program, library):
         return
     users_files = sorted([os.path.basename(library), SharedBoard.NAME_FILE])
 
-    taken = socket.socket()
-    taken.bind(("127.0.0.1", 0))
-    taken.listen()
-    listen = f"127.0.0.1:{taken.getsockname()[1]}"
-    r = install_with_service(wine, "install with a start that fails", first_msi, listen)
-    taken.close()
-    check(
-        "a service that cannot start fails the installation",
-        r.rc in (ERROR_INSTALL_FAILURE_LOW, ERROR_FUNCTION_FAILED_LOW),
-        r,
-    )
-    check("rolled back: no service", sc_query(wine)["exit"] == 1, sc_query(wine))
-    check("rolled back: no event source", reg_query(wine, SOURCE_KEY)["exit"] == 1)
-    check(
-        "rolled back: only the user's own files in the folder",
-        folder_holds(folder) == users_files,
-        folder_holds(folder),
-    )
-    check("rolled back: no uninstall entry", uninstall_entries(wine) == [], uninstall_entries(wine))
+    with held_port() as held:
+        r = install_with_service(wine, "install with its port held", first_msi, held)
+    check("a port another program holds fails the installation", r.rc in FAILED, r)
+    check("refused before anything is installed", "InstallFiles" not in r.log, r.log[-2000:])
+    check_nothing_left(wine, folder, users_files, "the port held")
+    check_refused_values(wine, first_msi, folder, users_files)
+
+    # A start that fails once everything is in place (the port-driver library missing): the
+    # rollback removes the service the installation made, and every file; a service of the
+    # same name that an administrator made by hand is put back as it was, not removed.
+    for what, by_hand in (("a start that fails", None), ("a start that fails over one made by hand", BY_HAND)):
+        if by_hand:
+            wine.run("sc", "create", SERVICE, "binPath=", by_hand, "start=", "demand")
+        before = reg_query(wine, SERVICE_KEY)
+        check(f"{what}: the service before", before.get("ImagePath") == by_hand, before)
+        library_aside = os.path.join(wine.out, os.path.basename(library))
+        shutil.move(os.path.join(folder, os.path.basename(library)), library_aside)
+        r = install_with_service(wine, f"install with {what}", first_msi, f"127.0.0.1:{free_port()}")
+        shutil.move(library_aside, folder)
+        check(f"{what}: the installation fails", r.rc in FAILED, r)
+        check(f"{what}: the service was installed and started", "stopped at its start with exit code 2" in r.err, r)
+        if by_hand:
+            after = reg_query(wine, SERVICE_KEY)
+            kept = [after.get(n) for n in ("ImagePath", "Start", "DisplayName")]
+            check(
+                f"{what}: it is back as it was",
+                kept == [before.get(n) for n in ("ImagePath", "Start", "DisplayName")],
+                (before, after),
+            )
+            check(f"{what}: stopped, as it was", sc_query(wine).get("STATE") == "STOPPED", sc_query(wine))
+            wine.run("sc", "delete", SERVICE)
+        check_nothing_left(wine, folder, users_files, what)
+    check_firewall_under_wine(wine, first_msi, folder, users_files)
 
     port = free_port()
     listen = f"127.0.0.1:{port}"
-    r = install_with_service(wine, "install with the service", first_msi, listen, f"VANTOROALLOW={ALLOWED}")
+    # The package's internal properties given on the command line change nothing: the service's
+    # command line is exactly the one asked for, and no firewall exception is added for loopback.
+    r = install_with_service(
+        wine,
+        "install with the service",
+        first_msi,
+        listen,
+        f"VANTOROALLOW={ALLOWED}",
+        "SERVEALLOW=--simulated",
+        "ExposedListen=1",
+        "ExposedBefore=1",
+        debug=NETSH_DEBUG,
+    )
     check("installed with the service feature", r.rc == 0, r)
+    calls = netsh_calls(r)
+    check("for loopback: the firewall exception only taken away, never added", calls == [RULE_DELETE], calls)
     optional = [n for n in make_msi.OPTIONAL.values() if os.path.exists(os.path.join(folder, n))]
     check("the alert rules and the scrape configuration installed", len(optional) == 2, folder_holds(folder))
+    installed_files = folder_holds(folder)
     program = INSTALLED + "\\VantoroSensors.exe"
     state = sc_query(wine)
     check("the service runs", state.get("STATE") == "RUNNING", state.get("text"))
     command = f'"{program}" --service --serve {listen} --allow {ALLOWED}'
     image = reg_query(wine, SERVICE_KEY).get("ImagePath")
-    check("it runs the installed tool with the address and networks given", image == command, image)
+    check("it runs the installed tool with the address and networks given, nothing else", image == command, image)
     status, body = answered_page(port, 30)
     check("it is scraped", status == 200 and "\nvantoro_simulated 0\n" in body, (status, body[-300:]))
+    configuration = product_values(wine)
+    check(
+        "its configuration: the address, the networks, the product that installed the service",
+        [configuration.get(n) for n in ("Listen", "Allow", "ServiceProduct")]
+        == [listen, ALLOWED, "{" + make_msi.product_code(make_msi.package_version(first)) + "}"],
+        configuration,
+    )
+
+    # The later version, its port held: it fails, and the earlier one is as it was.
+    with held_port() as held:
+        r = install_with_service(wine, "upgrade with its port held", later_msi, held)
+    check("the later version with its port held fails", r.rc in FAILED, r)
+    check("the earlier version's files are all there", folder_holds(folder) == installed_files, folder_holds(folder))
+    state = wait_for_state(wine, "RUNNING", 60)
+    check("its service runs again", state.get("STATE") == "RUNNING", state.get("text"))
+    image = reg_query(wine, SERVICE_KEY).get("ImagePath")
+    check("with its own command line", image == command, image)
+    check("its configuration as it was", product_values(wine) == configuration, product_values(wine))
+    entries = uninstall_entries(wine)
+    check("its uninstall entry, alone", [v for _, v in entries] == [make_msi.package_version(first)], entries)
+    status, body = answered_page(port, 30)
+    check("it is scraped again", status == 200, (status, body[-300:]))
+    check("no record of the service", reg_query(wine, RECORD_KEY)["exit"] == 1)
     before = service_processes(program)
 
     r = msiexec(wine, "upgrade to the later version", "/i", windows_path(later_msi), "/qn")
@@ -358,6 +650,7 @@ def check_service_feature(wine, packages, board_program, library):
     check("no service left", sc_query(wine)["exit"] == 1, sc_query(wine))
     check("no process of it left", service_processes(program) == [], service_processes(program))
     check("no event source left", reg_query(wine, SOURCE_KEY)["exit"] == 1)
+    check("no record of the service left", reg_query(wine, RECORD_KEY)["exit"] == 1)
     check("no file of the package left", folder_holds(folder) == users_files, folder_holds(folder))
     menu = log_property(r.log, "ProgramMenuFolder") or ""
     check("no shortcut left", not os.path.exists(os.path.join(host_path(menu), SHORTCUT)), menu)

@@ -65,12 +65,16 @@ class Wine:
         self.loader, self.out = loader, out
         self.runs = 0
 
-    def run(self, *args, timeout=600):
+    def run(self, *args, timeout=600, debug=None):
+        """debug: WINEDEBUG for this run (and what it starts) instead of the quiet default."""
         self.runs += 1
         program = args[0].replace("\\", "/").rsplit("/", 1)[-1].split(".")[0]
         stem = os.path.join(self.out, f"{self.runs:02d}-{program}")
         with open(stem + ".out", "wb") as out, open(stem + ".err", "wb") as err:
-            rc = subprocess.run([self.loader, *args], stdout=out, stderr=err, stdin=subprocess.DEVNULL, timeout=timeout)
+            env = dict(os.environ, WINEDEBUG=debug) if debug else None
+            rc = subprocess.run(
+                [self.loader, *args], stdout=out, stderr=err, stdin=subprocess.DEVNULL, timeout=timeout, env=env
+            )
         text = [
             open(stem + ext, "rb").read().decode("gbk", "replace").replace("\r\n", "\n") for ext in (".out", ".err")
         ]
