@@ -13,6 +13,13 @@ int RestoreFailed(const std::string& step, DWORD error, SensorsOutput& err)
     return error == ERROR_ACCESS_DENIED ? kExitNotAdministrator : kExitServiceFailed;
 }
 
+// The open service's configuration and state as they are now.
+DWORD QueryNow(ServiceSystem& system, ServiceDefinition& now, ServiceState& state)
+{
+    const DWORD error = system.QueryConfig(now);
+    return error != NO_ERROR ? error : system.Query(state);
+}
+
 bool SameConfiguration(const ServiceDefinition& a, const ServiceDefinition& b)
 {
     return a.commandLine == b.commandLine && a.displayName == b.displayName && a.startType == b.startType;
@@ -55,9 +62,7 @@ int PutBack(ServiceSystem& system, const ServiceRecord& record, const std::wstri
     } else {
         ServiceDefinition now;
         ServiceState state;
-        error = system.QueryConfig(now);
-        if (error == NO_ERROR)
-            error = system.Query(state);
+        error = QueryNow(system, now, state);
         if (error != NO_ERROR)
             return RestoreFailed("asking for its configuration and state", error, err);
         asBefore = SameConfiguration(now, recorded) && (state.state == SERVICE_RUNNING) == record.running;
@@ -108,9 +113,7 @@ DWORD RecordService(ServiceSystem& system, ServiceRecordStore& store, const std:
     if (error == NO_ERROR) {
         ServiceDefinition now;
         ServiceState state;
-        error = system.QueryConfig(now);
-        if (error == NO_ERROR)
-            error = system.Query(state);
+        error = QueryNow(system, now, state);
         if (error != NO_ERROR)
             return error;
         record.existed = true;

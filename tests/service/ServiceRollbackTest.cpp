@@ -12,16 +12,6 @@
 
 namespace {
 
-class TextOutput : public SensorsOutput {
-public:
-    bool Write(const std::string& text) override
-    {
-        text_ += text;
-        return true;
-    }
-    std::string text_;
-};
-
 class MemoryStore : public ServiceRecordStore {
 public:
     bool kept = false;

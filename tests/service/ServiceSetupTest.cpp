@@ -14,16 +14,6 @@
 
 namespace {
 
-class TextOutput : public SensorsOutput {
-public:
-    bool Write(const std::string& text) override
-    {
-        text_ += text;
-        return true;
-    }
-    std::string text_;
-};
-
 using Steps = std::vector<std::string>;
 
 ServiceDefinition Definition()
