@@ -55,9 +55,9 @@ TEST_F(SimulatedDrill, EachFaultLastsItsTimeThenTheBoardIsWell)
         clock.Advance(c.atMs);
         dlg.RefreshReadings();
         const double value = Value(dlg, c.reading);
-        EXPECT_TRUE(value >= c.low && value <= c.high) << "fault " << static_cast<int>(c.fault) << " at " << c.atMs
-                                                       << " ms, reading " << static_cast<int>(c.reading) << ": "
-                                                       << value << " not in " << c.low << ".." << c.high;
+        EXPECT_TRUE(value >= c.low && value <= c.high)
+            << "fault " << static_cast<int>(c.fault) << " at " << c.atMs << " ms, reading "
+            << static_cast<int>(c.reading) << ": " << value << " not in " << c.low << ".." << c.high;
     }
 }
 
@@ -94,8 +94,8 @@ TEST(SimDrillNames, TakesANameAndAnOptionalTimeInSeconds)
             EXPECT_FALSE(problem.empty()) << c.text;
         }
     }
-    EXPECT_EQ("fan-stop: the CPU fan stands still for 45 s, then turns again",
-        DrillText(SimDrill {DrillFault::FanStop, 45}));
+    EXPECT_EQ(
+        "fan-stop: the CPU fan stands still for 45 s, then turns again", DrillText(SimDrill {DrillFault::FanStop, 45}));
 }
 
 }  // namespace
