@@ -30,7 +30,9 @@ from test_copies import alertmanager_copy, rules_copy  # noqa: E402
 SHIPPED_RULES = os.path.join(REPO, "package", "vantoro-alerts.yml")
 SHIPPED_ALERTMANAGER = os.path.join(REPO, "package", "alertmanager.yml")
 ALARM = "VantoroFanStopped"  # the alarm the drill sets off; its times are the ones shortened
-LISTEN_TIMEOUT_S = 180  # from an exporter's start to its first accepted connection
+LISTEN_TIMEOUT_S = 180  # from the start of a room of 10 to their first accepted connections
+READY_TIMEOUT_S = 120  # from Prometheus's start to a room of 10 scraped whole
+ROOM_OF = 10  # the room those two times are for; a larger one gets proportionally longer
 POLL_S = 0.2
 
 
@@ -97,19 +99,22 @@ class AlarmChain:
             SHIPPED_ALERTMANAGER, self.factor, self.receivers.webhook_url, self.receivers.wechat_api_url
         )
         self.alertmanager = AlertmanagerServer(config).__enter__()
-        rules = os.path.join(self.out_dir, "vantoro-alerts.test-copy.yml")
+        rules = os.path.abspath(os.path.join(self.out_dir, "vantoro-alerts.test-copy.yml"))  # Prometheus runs elsewhere
         with open(rules, "w", encoding="utf-8") as f:
             f.write(rules_copy(SHIPPED_RULES, [ALARM], self.factor))
         healthy = [self._exporter(i, []) for i in range(len(self.ports) - 1)]
-        wait_listening(healthy, LISTEN_TIMEOUT_S)
+        wait_listening(healthy, self._scaled(LISTEN_TIMEOUT_S))
         self.prometheus = PrometheusServer(
             self.instances, rule_files=[rules], alertmanager=self.alertmanager.address
         ).__enter__()
         self.prometheus.wait_for(
             count_is('up{job="vantoro"} == 1', len(healthy)),
             count_is('node_hwmon_fan_rpm{job="vantoro"} > 0', 2 * len(healthy)),
-            timeout=120,
+            timeout=self._scaled(READY_TIMEOUT_S),
         )
+
+    def _scaled(self, seconds):
+        return seconds * max(1, len(self.ports) // ROOM_OF)
 
     def start_drilled(self):
         """Starts the room's last exporter with its fan stopped for fan_stop_s; the moment

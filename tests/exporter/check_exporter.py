@@ -121,7 +121,7 @@ try:
         reading = json.loads(pair_json.body)
         by_sensor = {}
         for (name, labels), value in samples(pair_metrics.body).items():
-            if name.startswith("node_hwmon_") and name != "node_hwmon_sensor_label":
+            if (name, dict(labels).get("sensor")) in SENSORS:  # the readings, not the bands or labels
                 by_sensor[dict(labels)["sensor"]] = value
         differing = [
             (key, reading[key], by_sensor.get(sensor))
