@@ -83,6 +83,15 @@ try:
             "metrics", "# HELP %s " % family in page and "# TYPE %s " % family in page, "HELP and TYPE of " + name, page
         )
     check("metrics", found.get(("vantoro_simulated", frozenset())) == 1, "vantoro_simulated 1", page)
+    # The rail's ATX band, and the settings in force at the simulated board's defaults.
+    for name, sensor, value in [
+        ("node_hwmon_in_min_volts", "in3", 11.4),
+        ("node_hwmon_in_max_volts", "in3", 12.6),
+        ("vantoro_voltage_setting_raise_volts", "in1", 0),
+        ("vantoro_voltage_setting_raise_volts", "in2", 0),
+    ]:
+        key = (name, frozenset({("chip", "isa_0295"), ("sensor", sensor)}))
+        check("metrics", found.get(key) == value, '%s{sensor="%s"} %s' % (name, sensor, value), found.get(key))
     check(
         "metrics",
         "," not in "".join(line.rsplit(" ", 1)[-1] for line in page.split("\n") if line and line[0] != "#"),
