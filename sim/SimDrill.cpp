@@ -11,7 +11,7 @@ const struct {
 } kDrills[] = {
     {"fan-stop", DrillFault::FanStop, "the CPU fan stands still for %s, then turns again"},
     {"cpu-hot", DrillFault::CpuHot, "the CPU temperature climbs past its limit and stays high for %s"},
-    {"12v-sag", DrillFault::RailSag, "the +12 V rail sags below 11.4 V for %s"},
+    {"12v-sag", DrillFault::RailSag, "the +12 V rail sags below the ATX tolerance for %s"},
 };
 
 }  // namespace
