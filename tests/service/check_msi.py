@@ -327,7 +327,9 @@ def check_service_feature(wine, packages, board_program, library):
     r = install_with_service(wine, "install with the service", first_msi, listen, f"VANTOROALLOW={ALLOWED}")
     check("installed with the service feature", r.rc == 0, r)
     optional = [n for n in make_msi.OPTIONAL.values() if os.path.exists(os.path.join(folder, n))]
-    check("the alert rules and the scrape configuration installed", len(optional) == 2, folder_holds(folder))
+    check(
+        "the Prometheus and Alertmanager files installed", len(optional) == len(make_msi.OPTIONAL), folder_holds(folder)
+    )
     program = INSTALLED + "\\VantoroSensors.exe"
     state = sc_query(wine)
     check("the service runs", state.get("STATE") == "RUNNING", state.get("text"))
