@@ -23,8 +23,8 @@ namespace {
 // its connections closed and the reading under way finished.
 class ConsoleServeHost : public ServeHost {
 public:
-    ConsoleServeHost(SensorsOutput& out, SensorsOutput& err, bool simulated) :
-        m_out(out), m_err(err), m_simulated(simulated)
+    ConsoleServeHost(SensorsOutput& out, SensorsOutput& err, bool simulated, const SimDrill& drill) :
+        m_out(out), m_err(err), m_simulated(simulated), m_drill(drill)
     {
     }
     void Listening(ExporterServer& server, const std::string& address) override
@@ -32,6 +32,8 @@ public:
         m_console = std::make_unique<ConsolePacing>([&server] { server.RequestStop(); });
         m_out.Write("VantoroSensors: serving the " + std::string(m_simulated ? "simulated board's" : "board's")
             + " readings at http://" + address + "/metrics (Ctrl+C stops)\n");
+        if (m_drill.fault != DrillFault::None)
+            m_out.Write("VantoroSensors: drill " + DrillText(m_drill) + "\n");
     }
     void Stopped() override { m_console.reset(); }  // the run is over: a closing console may go on
     void Warning(const std::string& line) override { m_err.Write(line); }
@@ -40,6 +42,7 @@ private:
     SensorsOutput& m_out;
     SensorsOutput& m_err;
     bool m_simulated;
+    SimDrill m_drill;
     std::unique_ptr<ConsolePacing> m_console;
 };
 
@@ -65,10 +68,13 @@ int ServeMain(const std::vector<std::string>& args, FileOutput& out, FileOutput&
     default:
         break;
     }
-    return RunOnChosenBus(options.simulated, [&](PortBus& bus, const std::string& folder, const SharedBusLocks* locks) {
-        ConsoleServeHost host(out, err, options.simulated);
-        return Serve(options.settings, bus, folder, locks, err, host);
-    });
+    return RunOnChosenBus(
+        options.simulated,
+        [&](PortBus& bus, const std::string& folder, const SharedBusLocks* locks) {
+            ConsoleServeHost host(out, err, options.simulated, options.drill);
+            return Serve(options.settings, bus, folder, locks, err, host);
+        },
+        options.drill);
 }
 
 }  // namespace

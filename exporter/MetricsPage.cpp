@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include "hw/VoltageDevice.h"
 
 namespace exporter {
 
@@ -49,9 +50,35 @@ const struct {
     const char* help;
 } kFamilies[] = {
     {kTemp, "gauge", "Temperature at the hardware monitor's input, in degrees Celsius."},
-    {kVolts, "gauge", "Voltage at the hardware monitor's input, in volts."},
+    {kVolts, "gauge",
+        "Voltage at the hardware monitor's input, in volts; in2 (Chipset) is not measured: it is the chipset setting "
+        "in force that the voltage-control device reports, one of four values."},
     {kFan, "gauge", "Fan speed at the hardware monitor's input, in revolutions per minute; 0 for a fan at rest."},
 };
+
+// Bands that are facts of the hardware, as Linux's hardware monitors publish an input's
+// limits: the ATX power supply's tolerance of its +12 V rail, 12 V +- 5 %.
+constexpr double kRail12NominalVolts = 12.0;
+constexpr double kAtxRailTolerance = 0.05;
+const struct {
+    const char* sensor;
+    double minVolts;
+    double maxVolts;
+} kInputBands[] = {
+    {"in3", kRail12NominalVolts*(1.0 - kAtxRailTolerance), kRail12NominalVolts*(1.0 + kAtxRailTolerance)},
+};
+
+// The settings in force that register 0x12 of the voltage-control device holds, by the
+// input they feed: the memory code in bits 1..0, the chipset code in bits 5..4.
+const struct {
+    const char* sensor;
+    vdev::CodeField field;
+    int (*raiseMillivolts)(int code);
+} kSettings[] = {
+    {"in1", vdev::kMemField, vdev::MemRaiseMillivolts},
+    {"in2", vdev::kChipsetField, vdev::ChipsetRaiseMillivolts},
+};
+constexpr char kSetting[] = "vantoro_voltage_setting_raise_volts";
 
 void Family(std::string& page, const char* name, const char* type, const char* help)
 {
@@ -76,9 +103,40 @@ std::string Escaped(const std::string& value)
     return text;
 }
 
-std::string SensorLabels(const Sensor& s)
+std::string SensorLabels(const char* sensor)
 {
-    return std::string("{chip=\"") + kChipLabel + "\",sensor=\"" + s.name + "\"";
+    return std::string("{chip=\"") + kChipLabel + "\",sensor=\"" + sensor + "\"";
+}
+std::string SensorLabels(const Sensor& s) { return SensorLabels(s.name); }
+
+void BandSeries(std::string& page)
+{
+    Family(page, "node_hwmon_in_min_volts", "gauge",
+        "Lowest voltage the input may read, in volts: the +12 V rail's ATX tolerance, 12 V - 5 %.");
+    for (const auto& band : kInputBands)
+        page += std::string("node_hwmon_in_min_volts") + SensorLabels(band.sensor) + "} "
+            + DecimalText(band.minVolts, 4) + "\n";
+    Family(page, "node_hwmon_in_max_volts", "gauge",
+        "Highest voltage the input may read, in volts: the +12 V rail's ATX tolerance, 12 V + 5 %.");
+    for (const auto& band : kInputBands)
+        page += std::string("node_hwmon_in_max_volts") + SensorLabels(band.sensor) + "} "
+            + DecimalText(band.maxVolts, 4) + "\n";
+}
+
+// The settings in force, when the reading read register 0x12.
+void SettingSeries(std::string& page, const SensorReadings& readings)
+{
+    if (readings.voltageCodes < 0)
+        return;
+    Family(page, kSetting, "gauge",
+        "Raise over the board's default of the voltage setting in force for the input, in volts: 0 (default), "
+        "0.03, 0.06 or 0.09, as register 0x12 of the voltage-control device holds it for memory (in1) and chipset "
+        "(in2). A setting, not a measurement: a change of it moves the input's reading on purpose.");
+    for (const auto& setting : kSettings) {
+        const int code = vdev::FieldCode(setting.field, readings.voltageCodes);
+        page += kSetting + SensorLabels(setting.sensor) + "} " + DecimalText(setting.raiseMillivolts(code) / 1000.0, 3)
+            + "\n";
+    }
 }
 
 void SensorSeries(std::string& page, const SensorReadings& readings)
@@ -91,6 +149,8 @@ void SensorSeries(std::string& page, const SensorReadings& readings)
                 page += std::string(s.family) + SensorLabels(s) + "} " + DecimalText(*value, s.decimals) + "\n";
         }
     }
+    BandSeries(page);
+    SettingSeries(page, readings);
     Family(page, "node_hwmon_sensor_label", "gauge", "The name of each sensor of the hardware monitor; always 1.");
     for (const Sensor& s : kSensors) {
         if (s.of(readings))

@@ -2,7 +2,10 @@
 // units and labels that Linux machines' hardware-sensor metrics carry
 // (node_hwmon_temp_celsius, node_hwmon_in_volts, node_hwmon_fan_rpm with chip and sensor
 // labels, and node_hwmon_sensor_label naming each sensor), so dashboards and alert rules
-// kept for those work for these boards unchanged. Then the exporter's own series.
+// kept for those work for these boards unchanged; beside them the +12 V rail's ATX band
+// (node_hwmon_in_min_volts, node_hwmon_in_max_volts) and the memory and chipset settings in
+// force, from register 0x12 of the voltage-control device as the reading read it
+// (vantoro_voltage_setting_raise_volts). Then the exporter's own series.
 // Every number is written with a '.' decimal point whatever the locale, every family has
 // HELP and TYPE lines, and the page ends with a line break. A reading not taken gives no
 // sensor series at all; a fan without a reading gives none for that fan.

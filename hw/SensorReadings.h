@@ -1,7 +1,8 @@
 // One snapshot of the board's readings: the eight values the main dialog shows, as
 // numbers, and the texts the dialog shows for them. Seven come from the sensor chip
 // (hw/SensorReader.h); the chipset voltage comes from the voltage-control device on the
-// SMBus, and whoever takes the whole reading sets it.
+// SMBus, and whoever takes the whole reading sets it, with the byte of register 0x12 it
+// came from (which also holds the memory setting in force).
 #pragma once
 #include <string>
 #include "hw/SensorConversions.h"
@@ -13,6 +14,7 @@ struct SensorReadings {
     double memVolts = 0.0;      // memory voltage, volts
     double rail12Volts = 0.0;   // +12 V rail, volts
     float chipsetVolts = 0.0f;  // chipset voltage of the setting in force (voltage device, not the chip)
+    int voltageCodes = -1;      // register 0x12 as that read found it (memory and chipset codes); -1: not read
     hwm::FanSpeed cpuFan;
     hwm::FanSpeed sysFan;
 

@@ -20,9 +20,8 @@ void VoltageControl::SetCode(const vdev::CodeField& field, int code)
     Write(vdev::kRegVoltageCodes, vdev::WithFieldCode(field, Read(vdev::kRegVoltageCodes), code));
 }
 
-int VoltageControl::ReadCode(const vdev::CodeField& field)
-{
-    return vdev::FieldCode(field, Read(vdev::kRegVoltageCodes));
-}
+int VoltageControl::ReadCodes() { return Read(vdev::kRegVoltageCodes); }
+
+int VoltageControl::ReadCode(const vdev::CodeField& field) { return vdev::FieldCode(field, ReadCodes()); }
 
 float VoltageControl::ReadChipsetVolts() { return vdev::ChipsetVolts(ReadCode(vdev::kChipsetField)); }

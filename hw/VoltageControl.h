@@ -20,6 +20,8 @@ public:
     void SetCode(const vdev::CodeField& field, int code);
     // The code in register 0x12's field: one read, 70 ms.
     int ReadCode(const vdev::CodeField& field);
+    // Register 0x12 as a whole: the memory and the chipset codes in force. One read, 70 ms.
+    int ReadCodes();
     // The chipset voltage of the chipset code in force.
     float ReadChipsetVolts();
 

@@ -52,9 +52,22 @@ constexpr int CpuCodeMillivolts(int code) { return (kCpuCodeBase - code) * 25; }
 float ChipsetVolts(int code);
 int ChipsetCode(float volts);
 
+// One step of the memory and chipset menus: +0.03 V over the board's default.
+constexpr int kSettingStepMillivolts = 30;
+
 // Raise of the memory voltage over its default, in millivolts, by memory code: 3 is the
 // default, each code below it 30 mV more; and the code of a raise.
-constexpr int MemRaiseMillivolts(int code) { return (kMemCodeDefault - code) * 30; }
-constexpr int MemCode(int raiseMillivolts) { return kMemCodeDefault - raiseMillivolts / 30; }
+constexpr int MemRaiseMillivolts(int code) { return (kMemCodeDefault - code) * kSettingStepMillivolts; }
+constexpr int MemCode(int raiseMillivolts) { return kMemCodeDefault - raiseMillivolts / kSettingStepMillivolts; }
+
+// Raise of the chipset voltage over its default, in millivolts, by chipset code (0..3), as
+// the menu names the code's entry: 0, 30, 60 or 90.
+constexpr int ChipsetRaiseMillivolts(int code)
+{
+    return code == kChipsetCodePlus003 ? kSettingStepMillivolts
+        : code == kChipsetCodePlus006  ? 2 * kSettingStepMillivolts
+        : code == kChipsetCodePlus009  ? 3 * kSettingStepMillivolts
+                                       : 0;
+}
 
 }  // namespace vdev

@@ -13,12 +13,14 @@
 
 // run(PortBus& bus, const std::string& libraryFolder, const SharedBusLocks* locks): the
 // folder, in the program's code page for a console line, is where the library was looked
-// for (empty for the simulated board); locks is null for the simulated board.
-template <typename Run> int RunOnChosenBus(bool simulated, Run run)
+// for (empty for the simulated board); locks is null for the simulated board. A drill
+// (sim/SimDrill.h) starts on the simulated board with the run.
+template <typename Run> int RunOnChosenBus(bool simulated, Run run, const SimDrill& drill = SimDrill())
 {
     if (simulated) {
         TickClock clock;
         SimBoard board(clock, GetTickCount());
+        board.Sensor().StartDrill(drill);
         return run(board, std::string(), static_cast<const SharedBusLocks*>(nullptr));
     }
     DriverBus driver;  // WinIo32.dll, else WinIo.dll, from this program's folder only

@@ -30,7 +30,7 @@ std::string FormatNames(const char* separator, const char* last)
 const char kUsageStart[] = "Usage: VantoroSensors [--count N] [--interval MS] [--format ";
 const char kUsageBeforeFormats[]
     = "] [--simulated]\n"
-      "       VantoroSensors --serve [[ADDRESS:]PORT] [--allow CIDR[,CIDR...]] [--simulated]\n"
+      "       VantoroSensors --serve [[ADDRESS:]PORT] [--allow CIDR[,CIDR...]] [--simulated [--drill NAME[:SECONDS]]]\n"
       "       VantoroSensors --install-service [--serve [ADDRESS:]PORT] [--allow CIDR,...] [--simulated]\n"
       "       VantoroSensors --uninstall-service\n"
       "       VantoroSensors --help\n"
@@ -49,6 +49,9 @@ const char kUsageAfterFormats[]
       "                  /metrics, /readings.json and /; default 127.0.0.1:10410 (this\n"
       "                  machine only); 0.0.0.0 listens on every interface\n"
       "  --allow CIDR,...  serve only clients in these networks (e.g. 192.168.1.0/24)\n"
+      "  --drill NAME[:SECONDS]  with --serve --simulated: the simulated board fails for a\n"
+      "                  while (SECONDS if given) to try the alarms: fan-stop (the CPU fan\n"
+      "                  stands still), cpu-hot (the CPU overheats), 12v-sag (the +12 V rail sags)\n"
       "  --install-service  run the same exporter as the Windows service VantoroSensors,\n"
       "                  started at boot with no one logged on (needs an administrator, and\n"
       "                  a folder only administrators can change, such as Program Files)\n"

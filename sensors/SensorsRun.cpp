@@ -25,24 +25,27 @@ SensorReadings ReadBoard(PortAccess& ports) { return ReadBoard(ports, nullptr).r
 BoardReading ReadBoard(PortAccess& ports, const SharedBusLocks* locks, HANDLE cancel)
 {
     BoardReading reading;
-    float chipsetVolts = 0.0f;
+    int voltageCodes = 0;
     {
         const SharedBusHold smbus(Smbus(locks), kToolLockWaitMs, cancel);
         if (!smbus.MayProceed()) {
             reading.heldBus = smbus.Result() == SharedBusHold::Outcome::TimedOut ? "SMBus" : nullptr;
             return reading;
         }
-        chipsetVolts = VoltageControl(SmbusHost(ports)).ReadChipsetVolts();
+        // Register 0x12, as the dialog reads it at its start: the chipset setting, and the
+        // memory setting in the same byte.
+        voltageCodes = VoltageControl(SmbusHost(ports)).ReadCodes();
     }
     const SharedBusHold isa(Isa(locks), kToolLockWaitMs, cancel);
     if (!isa.MayProceed()) {
         reading.heldBus = isa.Result() == SharedBusHold::Outcome::TimedOut ? "sensor chip" : nullptr;
         return reading;
     }
-    // The chip's seven values and the voltage device's chipset setting make the reading.
+    // The chip's seven values and the voltage device's settings make the reading.
     SensorChip chip(ports);
     reading.readings = SensorReader(chip).Read();
-    reading.readings.chipsetVolts = chipsetVolts;
+    reading.readings.chipsetVolts = vdev::ChipsetVolts(vdev::FieldCode(vdev::kChipsetField, voltageCodes));
+    reading.readings.voltageCodes = voltageCodes;
     reading.taken = true;
     return reading;
 }

@@ -2,7 +2,8 @@
 
 namespace {
 
-const char* const kServingFlags[] = {"--serve", "--allow", "--install-service", "--uninstall-service", "--service"};
+const char* const kServingFlags[]
+    = {"--serve", "--allow", "--install-service", "--uninstall-service", "--service", "--drill"};
 
 // "--name=value" split, or the name alone.
 void SplitValue(const std::string& arg, std::string& name, std::string& value, bool& hasValue)
@@ -83,6 +84,13 @@ bool ParseServeOptions(const std::vector<std::string>& args, ServeOptions& optio
                 problem = "--allow takes CIDR[,CIDR...]: " + problem;
                 return false;
             }
+        } else if (name == "--drill") {
+            if (!hasValue && i + 1 < args.size())
+                value = args[++i];
+            if (!ParseDrill(value, options.drill, problem)) {
+                problem = "--drill takes NAME[:SECONDS]: " + problem;
+                return false;
+            }
         } else if (name == "--count" || name == "--interval" || name == "--format") {
             problem = name + " goes with the readings on the console, not with --serve or the service";
             return false;
@@ -97,6 +105,10 @@ bool ParseServeOptions(const std::vector<std::string>& args, ServeOptions& optio
     }
     if (uninstall && (serve || allow || options.simulated)) {
         problem = "--uninstall-service takes no other option";
+        return false;
+    }
+    if (options.drill.fault != DrillFault::None && (!serve || !options.simulated || install || service)) {
+        problem = "--drill goes only with --serve and --simulated, on the console: it makes the simulated board fail";
         return false;
     }
     if (allow && !serve && !install && !service) {

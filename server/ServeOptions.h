@@ -1,6 +1,6 @@
 // The sensors tool's command line when it serves its readings over HTTP or looks after its
 // Windows service:
-//   VantoroSensors --serve [[ADDRESS:]PORT] [--allow CIDR[,CIDR...]] [--simulated]
+//   VantoroSensors --serve [[ADDRESS:]PORT] [--allow CIDR[,CIDR...]] [--simulated [--drill NAME[:SECONDS]]]
 //   VantoroSensors --install-service [--serve [ADDRESS:]PORT] [--allow CIDR,...] [--simulated]
 //   VantoroSensors --uninstall-service
 // and --service, with the serving options, on the command line the service control manager
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "server/ExporterServer.h"
+#include "sim/SimDrill.h"
 
 enum class ServeMode {
     Serve,             // serve until Ctrl+C or the console's closing
@@ -22,6 +23,7 @@ struct ServeOptions {
     ServeMode mode = ServeMode::Serve;
     ServerSettings settings;  // where to listen and whom to serve
     bool simulated = false;
+    SimDrill drill;  // --drill: a fault the simulated board plays (console serving only)
 };
 
 // Whether the arguments are the serving kind: any of --serve, --allow, --install-service,

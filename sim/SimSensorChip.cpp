@@ -13,6 +13,10 @@ constexpr double kSysTempC = 33.0, kSysTempSwingC = 2.0, kSysTempPeriodMs = 1500
 constexpr int kCpuFanRpm = 3200, kCpuFanJitterRpm = 60;
 constexpr int kSysFanRpm = 2100, kSysFanJitterRpm = 40;
 constexpr int kNotPinned = -1;
+// The drills' faults: the CPU climbs a degree a second to a peak far past any limit; the
+// rail sags well under the ATX tolerance's 11.4 V (sim/SimDrill.h).
+constexpr double kDrillCpuClimbCPerSecond = 1.0, kDrillCpuPeakC = 90.0;
+constexpr int kDrillSagRailMillivolts = 11000;
 
 std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
 }  // namespace
@@ -31,6 +35,20 @@ double SimSensorChip::Drift(double periodMs, double phase) const
     return std::sin(6.283185307179586 * t / periodMs + phase);
 }
 
+void SimSensorChip::StartDrill(const SimDrill& drill)
+{
+    m_drill = drill;
+    m_drillStartMs = m_clock.NowMs();
+}
+
+double SimSensorChip::DrillSeconds(DrillFault fault) const
+{
+    const std::uint64_t elapsedMs = m_clock.NowMs() - m_drillStartMs;
+    if (m_drill.fault != fault || elapsedMs >= std::uint64_t {m_drill.seconds} * 1000)
+        return -1.0;
+    return static_cast<double>(elapsedMs) / 1000.0;
+}
+
 void SimSensorChip::Pin(int bank, std::uint8_t reg, std::uint8_t value) { m_pinned[bank & 1][reg] = value; }
 
 struct SimSensorChip::LiveChannel {
@@ -44,7 +62,11 @@ struct SimSensorChip::LiveChannel {
 const SimSensorChip::LiveChannel SimSensorChip::kLiveChannels[] = {
     {hwm::kCpuTemp,
         [](SimSensorChip& chip) {
-            return hwm::TemperatureByte(kCpuTempC + kCpuTempSwingC * chip.Drift(kCpuTempPeriodMs, chip.m_phase));
+            const double normal = kCpuTempC + kCpuTempSwingC * chip.Drift(kCpuTempPeriodMs, chip.m_phase);
+            const double hot = chip.DrillSeconds(DrillFault::CpuHot);
+            if (hot < 0)
+                return hwm::TemperatureByte(normal);
+            return hwm::TemperatureByte(std::min(kDrillCpuPeakC, normal + kDrillCpuClimbCPerSecond * hot));
         }},
     {hwm::kSysTemp,
         [](SimSensorChip& chip) {
@@ -53,11 +75,18 @@ const SimSensorChip::LiveChannel SimSensorChip::kLiveChannels[] = {
     {hwm::kCpuVoltage, [](SimSensorChip& chip) { return hwm::CpuVoltsCount(chip.m_device.CpuMillivolts() / 1000.0); }},
     {hwm::kMemVoltage, [](SimSensorChip& chip) { return hwm::MemVoltsCount(chip.m_device.MemMillivolts() / 1000.0); }},
     {hwm::kRail12Voltage,
-        [](SimSensorChip& chip) { return hwm::Rail12VoltsCount(kRailMillivolts / 1000.0) + chip.Jitter(1); }},
+        [](SimSensorChip& chip) {
+            const int millivolts
+                = chip.DrillSeconds(DrillFault::RailSag) < 0 ? kRailMillivolts : kDrillSagRailMillivolts;
+            return hwm::Rail12VoltsCount(millivolts / 1000.0) + chip.Jitter(1);
+        }},
     {hwm::kSysFanCount,
         [](SimSensorChip& chip) { return hwm::FanCount(kSysFanRpm + chip.Jitter(kSysFanJitterRpm), kSysFanDivisor); }},
     {hwm::kCpuFanCount,
-        [](SimSensorChip& chip) { return hwm::FanCount(kCpuFanRpm + chip.Jitter(kCpuFanJitterRpm), kCpuFanDivisor); }},
+        [](SimSensorChip& chip) {
+            const int count = hwm::FanCount(kCpuFanRpm + chip.Jitter(kCpuFanJitterRpm), kCpuFanDivisor);
+            return chip.DrillSeconds(DrillFault::FanStop) < 0 ? count : hwm::kFanStoppedCount;
+        }},
     {hwm::kFanDivisor, [](SimSensorChip&) { return int {kFanDivisorBits}; }},
     {hwm::kFanDivisorExtra, [](SimSensorChip&) { return int {kFanDivisorExtra}; }},
 };

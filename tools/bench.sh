@@ -12,6 +12,8 @@
 #                        counts for twice as long; the table takes about five minutes)
 #   BENCH_HTTP_REQUESTS  requests each server has answered at its second memory figure
 #                        (default 100000)
+#   BENCH_ROOM_EXPORTERS the room of the alarm's table: exporters scraped by one Prometheus
+#                        (default 100; bench/alert_room_bench.py)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -115,5 +117,12 @@ python3 bench/http_bench.py "$(wine_for_exe "$release/sensors/VantoroSensors.exe
   "$release/sensors/VantoroSensors.exe" "$release/bench/floor_http.exe" "$release/bench/board_counter.exe" \
   "build/$arch/tests/sharing/sharedwinio/WinIo32.dll" "$(prefix_wineserver)" "$VANTORO_BUILD/bench-http" ||
   echo "(the exporter's table stopped early: its programs' output is in $VANTORO_BUILD/bench-http)"
+
+# The alarm's way in a room: 100 exporters, Prometheus, Alertmanager and a webhook sink on
+# loopback, one board with a stopped fan (bench/alert_room_bench.py).
+echo
+python3 bench/alert_room_bench.py "$(wine_for_exe "$release/sensors/VantoroSensors.exe")" \
+  "$release/sensors/VantoroSensors.exe" "$VANTORO_BUILD/bench-room" ||
+  echo "(the room's table stopped early: its programs' output is in $VANTORO_BUILD/bench-room)"
 wineserver -k 2>/dev/null || true
 if [ -z "$had_display" ]; then stop_private_display; fi

@@ -16,7 +16,7 @@ packages=(
   g++-mingw-w64-x86-64 googletest wine wine32:i386 wine64 qemu-user xvfb xdotool x11-utils imagemagick
   locales fonts-wqy-zenhei fonts-arphic-gbsn00lp fonts-wine python3 xauth bc clang-format black flake8 git
   clang libfuzzer-14-dev libclang-rt-14-dev curl wrk
-  prometheus
+  prometheus prometheus-alertmanager python3-yaml
   wixl msitools
 )
 
@@ -48,29 +48,32 @@ for wanted in zh_CN de_DE; do
   fi
 done
 # Debian's prometheus gives promtool and the server that tests start on loopback ports of
-# their own. Where an init system runs, installing it also starts the packaged service
-# (every address, port 9090) and enables it at boot; in a root without one (CI's fresh
-# root) invoke-rc.d finds no runlevel and starts nothing. The tests need no such service:
-# one that this run's install started is stopped and disabled, and must be gone after.
-prometheus_service_runs() {
+# their own; prometheus-alertmanager gives amtool and the Alertmanager that the alarm
+# chain's test starts the same way. Where an init system runs, installing either also
+# starts its packaged service (every address, ports 9090 and 9093) and enables it at
+# boot; in a root without one (CI's fresh root) invoke-rc.d finds no runlevel and starts
+# nothing. The tests need no such service: one that this run's install started is stopped
+# and disabled, and must be gone after.
+service_runs() {
   if [ -d /run/systemd/system ]; then
-    systemctl is-active --quiet prometheus.service
+    systemctl is-active --quiet "$1.service"
   else
-    [ -s /run/prometheus/prometheus.pid ] && ps -p "$(cat /run/prometheus/prometheus.pid)" >/dev/null
+    [ -s "/run/prometheus/$1.pid" ] && ps -p "$(cat "/run/prometheus/$1.pid")" >/dev/null
   fi
 }
-if [[ " ${missing[*]} " == *" prometheus "* ]]; then
+for service in prometheus prometheus-alertmanager; do
+  [[ " ${missing[*]} " == *" $service "* ]] || continue
   if [ -d /run/systemd/system ]; then
-    need_root systemctl disable --now --quiet prometheus.service
+    need_root systemctl disable --now --quiet "$service.service"
   else
-    if prometheus_service_runs; then need_root /etc/init.d/prometheus stop >/dev/null; fi
-    need_root update-rc.d prometheus disable >/dev/null 2>&1 || echo "setup: the prometheus service may start at boot" >&2
+    if service_runs "$service"; then need_root "/etc/init.d/$service" stop >/dev/null; fi
+    need_root update-rc.d "$service" disable >/dev/null 2>&1 || echo "setup: the $service service may start at boot" >&2
   fi
-  if prometheus_service_runs; then
-    echo "setup: the prometheus service that its install started still runs" >&2
+  if service_runs "$service"; then
+    echo "setup: the $service service that its install started still runs" >&2
     exit 1
   fi
-fi
+done
 
 # Wine's ANSI code page follows the locale: zh_CN.UTF-8 gives code page 936.
 if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then

@@ -8,8 +8,11 @@
 #   - the exporter's protocol side natively (clang, sanitizers, a short fuzz run), and the
 #     built exporter under Wine on loopback;
 #   - the packaged 32-bit programs, unpacked from the zip users get: a short scenario;
-#   - the alert rules and the example configuration in the zip, with Prometheus's own tools,
-#     and the harness that runs a Prometheus server for tests (no Wine);
+#   - the alert rules, the example configuration and the Alertmanager configuration in the
+#     zip, with Prometheus's and Alertmanager's own tools, and the harness that runs a
+#     Prometheus server for tests (no Wine);
+#   - the alarm's whole way on loopback: a room of exporters under Wine, one with a drill,
+#     Prometheus, Alertmanager and stand-ins of the operators' receivers;
 #   - the exporter's service under Wine's sc, and the installer under Wine's msiexec.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -111,7 +114,7 @@ if [ "$arch" != i686 ]; then
 fi
 group "the shipped programs: imports and header against Windows XP SP3, manifests (i686 release)" \
   ctest --test-dir build/i686-release -L shipped --output-on-failure --no-tests=error
-group "Prometheus: the alert rules, the example configuration in the zip, the server harness (no Wine)" \
+group "Prometheus: the alert rules, the example and Alertmanager configurations in the zip, the server harness (no Wine)" \
   ctest --test-dir build/i686-release -L prometheus --output-on-failure --no-tests=error
 group "unit, framework, resource and window tests ($arch, debug)" \
   ctest --test-dir "build/$arch" -LE smoke32 --output-on-failure --no-tests=error
@@ -121,6 +124,9 @@ group "the exporter's protocol side natively: unit tests under ASan and UBSan, a
   ctest --test-dir build/native --output-on-failure --no-tests=error
 group "the exporter under Wine on loopback: pages, start-up errors, abuse (release, $arch)" \
   ctest --test-dir "build/$arch-release" -L exporter --output-on-failure --no-tests=error
+# Verbose: the chain prints its latencies (fan stop to message, fan turning to all-clear).
+group "the alarm's whole way: 10 exporters under Wine, Prometheus, Alertmanager, webhook and WeChat stand-ins (release, $arch)" \
+  ctest --test-dir "build/$arch-release" -L alerting --verbose --no-tests=error
 group "the packaged 32-bit programs (emulated where the kernel runs no 32-bit code)" \
   tests/e2e/run.sh "build/$arch-release" "build/package/e2e" --programs "$unpacked" packaged
 # The service and the package's full run on the test architecture's programs (a 32-bit

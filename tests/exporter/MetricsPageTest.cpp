@@ -1,5 +1,6 @@
 // The /metrics page: the whole page for one reading, the page of a reading not taken,
-// fans at rest and without a reading, and numbers that never take a locale's comma.
+// fans at rest and without a reading, the voltage settings in force by register 0x12's
+// byte, and numbers that never take a locale's comma.
 #include <gtest/gtest.h>
 #include <clocale>
 #include <cstdio>
@@ -21,9 +22,10 @@ ServedReading TypicalReading()
     r.readings.sysTempC = 31;
     // The chip's conversions of the simulated board's typical counts.
     r.readings.cpuVolts = hwm::CpuVolts(81);         // 1.296
-    r.readings.memVolts = hwm::MemVolts(164);        // 2.602
+    r.readings.memVolts = hwm::MemVolts(166);        // 2.634: memory at +0.03 V
     r.readings.rail12Volts = hwm::Rail12Volts(115);  // 12.144
     r.readings.chipsetVolts = 1.24f;
+    r.readings.voltageCodes = 0x32;  // chipset code 3 (default), memory code 2 (+0.03 V)
     r.readings.cpuFan = {hwm::FanSpeed::Turning, 3199};
     r.readings.sysFan = {hwm::FanSpeed::Turning, 2096};
     r.ageMs = 120;
@@ -41,10 +43,12 @@ TEST(MetricsPage, IsTheWholePageForAReading)
           "# TYPE node_hwmon_temp_celsius gauge\n"
           "node_hwmon_temp_celsius{chip=\"isa_0295\",sensor=\"temp1\"} 47\n"
           "node_hwmon_temp_celsius{chip=\"isa_0295\",sensor=\"temp2\"} 31\n"
-          "# HELP node_hwmon_in_volts Voltage at the hardware monitor's input, in volts.\n"
+          "# HELP node_hwmon_in_volts Voltage at the hardware monitor's input, in volts; in2 (Chipset) is not "
+          "measured: it is the chipset setting in force that the voltage-control device reports, one of four "
+          "values.\n"
           "# TYPE node_hwmon_in_volts gauge\n"
           "node_hwmon_in_volts{chip=\"isa_0295\",sensor=\"in0\"} 1.296\n"
-          "node_hwmon_in_volts{chip=\"isa_0295\",sensor=\"in1\"} 2.602\n"
+          "node_hwmon_in_volts{chip=\"isa_0295\",sensor=\"in1\"} 2.634\n"
           "node_hwmon_in_volts{chip=\"isa_0295\",sensor=\"in2\"} 1.24\n"
           "node_hwmon_in_volts{chip=\"isa_0295\",sensor=\"in3\"} 12.144\n"
           "# HELP node_hwmon_fan_rpm Fan speed at the hardware monitor's input, in revolutions per minute; 0 for a "
@@ -52,6 +56,21 @@ TEST(MetricsPage, IsTheWholePageForAReading)
           "# TYPE node_hwmon_fan_rpm gauge\n"
           "node_hwmon_fan_rpm{chip=\"isa_0295\",sensor=\"fan1\"} 3199\n"
           "node_hwmon_fan_rpm{chip=\"isa_0295\",sensor=\"fan2\"} 2096\n"
+          "# HELP node_hwmon_in_min_volts Lowest voltage the input may read, in volts: the +12 V rail's ATX "
+          "tolerance, 12 V - 5 %.\n"
+          "# TYPE node_hwmon_in_min_volts gauge\n"
+          "node_hwmon_in_min_volts{chip=\"isa_0295\",sensor=\"in3\"} 11.4\n"
+          "# HELP node_hwmon_in_max_volts Highest voltage the input may read, in volts: the +12 V rail's ATX "
+          "tolerance, 12 V + 5 %.\n"
+          "# TYPE node_hwmon_in_max_volts gauge\n"
+          "node_hwmon_in_max_volts{chip=\"isa_0295\",sensor=\"in3\"} 12.6\n"
+          "# HELP vantoro_voltage_setting_raise_volts Raise over the board's default of the voltage setting in "
+          "force for the input, in volts: 0 (default), 0.03, 0.06 or 0.09, as register 0x12 of the voltage-control "
+          "device holds it for memory (in1) and chipset (in2). A setting, not a measurement: a change of it moves "
+          "the input's reading on purpose.\n"
+          "# TYPE vantoro_voltage_setting_raise_volts gauge\n"
+          "vantoro_voltage_setting_raise_volts{chip=\"isa_0295\",sensor=\"in1\"} 0.03\n"
+          "vantoro_voltage_setting_raise_volts{chip=\"isa_0295\",sensor=\"in2\"} 0\n"
           "# HELP node_hwmon_sensor_label The name of each sensor of the hardware monitor; always 1.\n"
           "# TYPE node_hwmon_sensor_label gauge\n"
           "node_hwmon_sensor_label{chip=\"isa_0295\",sensor=\"temp1\",label=\"CPU\"} 1\n"
@@ -92,6 +111,7 @@ TEST(MetricsPage, AReadingNotTakenHasNoSensorSeries)
     r.skippedSmbus = 7;
     const std::string page = MetricsPage(r, ExporterIdentity {true, "1.0.0.1"});
     EXPECT_EQ(std::string::npos, page.find("node_hwmon")) << page;
+    EXPECT_EQ(std::string::npos, page.find("vantoro_voltage_setting")) << page;
     EXPECT_NE(std::string::npos, page.find("\nvantoro_reading_ok 0\n")) << page;
     EXPECT_NE(std::string::npos, page.find("\nvantoro_readings_skipped_total{bus=\"smbus\"} 7\n")) << page;
     EXPECT_NE(std::string::npos, page.find("\nvantoro_simulated 1\n")) << page;
@@ -107,6 +127,37 @@ TEST(MetricsPage, AFanAtRestIsZeroAndAFanWithoutAReadingIsLeftOut)
     const std::string page = MetricsPage(r, kBoard);
     EXPECT_NE(std::string::npos, page.find("\nnode_hwmon_fan_rpm{chip=\"isa_0295\",sensor=\"fan1\"} 0\n")) << page;
     EXPECT_EQ(std::string::npos, page.find("sensor=\"fan2\"")) << page;
+}
+
+// Each menu entry of memory and chipset by the code register 0x12 holds for it (the two
+// fields pair codes and entries differently); the other bits of the byte change nothing.
+TEST(MetricsPage, PublishesTheSettingsInForceFromRegister0x12)
+{
+    const struct {
+        int byte;
+        const char* memory;
+        const char* chipset;
+    } cases[] = {
+        {0x33, "0", "0"},
+        {0x32, "0.03", "0"},
+        {0x31, "0.06", "0"},
+        {0x30, "0.09", "0"},
+        {0x13, "0", "0.03"},
+        {0x23, "0", "0.06"},
+        {0x03, "0", "0.09"},
+        {0xCC, "0.09", "0.09"},
+    };
+    for (const auto& c : cases) {
+        ServedReading r = TypicalReading();
+        r.readings.voltageCodes = c.byte;
+        const std::string page = MetricsPage(r, kBoard);
+        const std::string prefix = "\nvantoro_voltage_setting_raise_volts{chip=\"isa_0295\",sensor=";
+        EXPECT_NE(std::string::npos, page.find(prefix + "\"in1\"} " + c.memory + "\n")) << c.byte << page;
+        EXPECT_NE(std::string::npos, page.find(prefix + "\"in2\"} " + c.chipset + "\n")) << c.byte << page;
+    }
+    ServedReading unread = TypicalReading();
+    unread.readings.voltageCodes = -1;
+    EXPECT_EQ(std::string::npos, MetricsPage(unread, kBoard).find("vantoro_voltage_setting")) << "register not read";
 }
 
 TEST(MetricsPage, WritesNumbersWithAPointWhateverTheLocale)

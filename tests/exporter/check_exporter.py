@@ -91,6 +91,15 @@ try:
             "metrics", "# HELP %s " % family in page and "# TYPE %s " % family in page, "HELP and TYPE of " + name, page
         )
     check("metrics", found.get(("vantoro_simulated", frozenset())) == 1, "vantoro_simulated 1", page)
+    # The rail's ATX band, and the settings in force at the simulated board's defaults.
+    for name, sensor, value in [
+        ("node_hwmon_in_min_volts", "in3", 11.4),
+        ("node_hwmon_in_max_volts", "in3", 12.6),
+        ("vantoro_voltage_setting_raise_volts", "in1", 0),
+        ("vantoro_voltage_setting_raise_volts", "in2", 0),
+    ]:
+        key = (name, frozenset({("chip", "isa_0295"), ("sensor", sensor)}))
+        check("metrics", found.get(key) == value, '%s{sensor="%s"} %s' % (name, sensor, value), found.get(key))
     check(
         "metrics",
         "," not in "".join(line.rsplit(" ", 1)[-1] for line in page.split("\n") if line and line[0] != "#"),
@@ -129,7 +138,7 @@ try:
         reading = json.loads(pair_json.body)
         by_sensor = {}
         for (name, labels), value in samples(pair_metrics.body).items():
-            if name.startswith("node_hwmon_") and name != "node_hwmon_sensor_label":
+            if (name, dict(labels).get("sensor")) in SENSORS:  # the readings, not the bands or labels
                 by_sensor[dict(labels)["sensor"]] = value
         differing = [
             (key, reading[key], by_sensor.get(sensor))

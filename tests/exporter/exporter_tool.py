@@ -218,12 +218,12 @@ def samples(page):
 
 
 def sensor_values(page):
-    """{sensor: value} of the node_hwmon_* series of a page."""
+    """{sensor: value} of the readings' series of a page (not the labels, nor the bands)."""
     values = {}
     for (name, labels), value in samples(page).items():
-        labels = dict(labels)
-        if name.startswith("node_hwmon_") and name != "node_hwmon_sensor_label":
-            values[labels["sensor"]] = value
+        sensor = dict(labels).get("sensor")
+        if (name, sensor) in SENSORS:
+            values[sensor] = value
     return values
 
 

@@ -1,6 +1,8 @@
 """A real Prometheus server for tests: Debian's prometheus on a loopback port the kernel
-chooses, scraping one target as job "vantoro" every second, in a temporary folder of its
-own (configuration, its output, its storage) that goes when it stops.
+chooses, scraping one target (or a list of them) as job "vantoro" every second, in a
+temporary folder of its own (configuration, its output, its storage) that goes when it
+stops. Given rule files and an Alertmanager's address, it evaluates the rules every
+second and sends their alarms there.
 
     with PrometheusServer("127.0.0.1:10410") as prometheus:
         prometheus.wait_for(value_is('up{job="vantoro"}', 1), count_is('{__name__=~"node_hwmon_.*"}', 16))
@@ -72,12 +74,15 @@ class PrometheusError(RuntimeError):
 
 
 class PrometheusServer:
-    """Debian's prometheus on 127.0.0.1, scraping `target` (host:port) as job "vantoro"."""
+    """Debian's prometheus on 127.0.0.1, scraping `target` (host:port, or a list) as job
+    "vantoro"; `rule_files` (paths) evaluated, their alarms sent to `alertmanager` (host:port)."""
 
-    def __init__(self, target, binary="prometheus", metrics_path="/metrics"):
-        self.target = target
+    def __init__(self, target, binary="prometheus", metrics_path="/metrics", rule_files=(), alertmanager=None):
+        self.scraped = [target] if isinstance(target, str) else list(target)
         self.binary = binary
         self.metrics_path = metrics_path
+        self.rule_files = list(rule_files)
+        self.alertmanager = alertmanager
         self.folder = None  # the temporary folder: prometheus.yml, prometheus.log, tsdb/
         self.address = None  # host:port of the HTTP API, once started
         self.process = None
@@ -175,16 +180,25 @@ class PrometheusServer:
         raise PrometheusError("\n".join(lines))
 
     def _config(self):
-        return {
-            "global": {"scrape_interval": SCRAPE_INTERVAL, "scrape_timeout": SCRAPE_TIMEOUT},
+        config = {
+            "global": {
+                "scrape_interval": SCRAPE_INTERVAL,
+                "scrape_timeout": SCRAPE_TIMEOUT,
+                "evaluation_interval": SCRAPE_INTERVAL,
+            },
             "scrape_configs": [
                 {
                     "job_name": JOB,
                     "metrics_path": self.metrics_path,
-                    "static_configs": [{"targets": [self.target]}],
+                    "static_configs": [{"targets": self.scraped}],
                 }
             ],
         }
+        if self.rule_files:
+            config["rule_files"] = self.rule_files
+        if self.alertmanager:
+            config["alerting"] = {"alertmanagers": [{"static_configs": [{"targets": [self.alertmanager]}]}]}
+        return config
 
     def _wait_ready(self):
         deadline = time.monotonic() + START_TIMEOUT_S

@@ -23,7 +23,7 @@ PAGE = Path(__file__).with_name("metrics-page.txt")
 CONTENT_TYPE = "text/plain; version=0.0.4; charset=utf-8"  # the text format's media type
 SAMPLE_LINE = re.compile(r"^([a-zA-Z_:][a-zA-Z0-9_:]*)(?:\{(.*)\})? (\S+)$")
 LABEL_PAIR = re.compile(r'([a-zA-Z_][a-zA-Z0-9_]*)="([^"]*)"')
-HWMON_SERIES = 16  # temp1, temp2, in0..in3, fan1, fan2, and a label series for each
+HWMON_SERIES = 18  # temp1, temp2, in0..in3, fan1, fan2, a label series for each, in3's band
 
 
 def page_series(text):

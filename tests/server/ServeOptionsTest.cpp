@@ -113,6 +113,42 @@ TEST(ServeOptions, WarnsWhenEveryInterfaceServesEveryClient)
     }
 }
 
+// A drill makes the simulated board fail: only on the console's --serve --simulated, and
+// never on the service's command line.
+TEST(ServeOptions, TakesADrillOnlyForTheSimulatedBoardOnTheConsole)
+{
+    const struct {
+        std::vector<std::string> args;
+        bool ok;
+        DrillFault fault;
+        unsigned seconds;
+    } cases[] = {
+        {{"--serve", "--simulated", "--drill", "fan-stop"}, true, DrillFault::FanStop, kDefaultDrillSeconds},
+        {{"--serve", "--simulated", "--drill=fan-stop:40"}, true, DrillFault::FanStop, 40},
+        {{"--drill", "12v-sag:5", "--simulated", "--serve", "9000"}, true, DrillFault::RailSag, 5},
+        {{"--serve", "--drill", "cpu-hot"}, false},
+        {{"--drill", "cpu-hot", "--simulated"}, false},
+        {{"--install-service", "--simulated", "--drill", "cpu-hot"}, false},
+        {{"--service", "--serve", "--simulated", "--drill", "cpu-hot"}, false},
+        {{"--serve", "--simulated", "--drill", "smoke"}, false},
+        {{"--serve", "--simulated", "--drill"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        ASSERT_TRUE(AsksToServe(c.args));
+        ServeOptions options;
+        std::string problem;
+        ASSERT_EQ(c.ok, ParseServeOptions(c.args, options, problem)) << problem;
+        if (!c.ok) {
+            EXPECT_FALSE(problem.empty());
+            continue;
+        }
+        EXPECT_EQ(static_cast<int>(c.fault), static_cast<int>(options.drill.fault));
+        EXPECT_EQ(c.seconds, options.drill.seconds);
+        EXPECT_EQ(std::string::npos, ServeArguments(options).find("drill"));
+    }
+}
+
 TEST(ServeOptions, LeavesTheReadingsOptionsToTheReadings)
 {
     for (const std::vector<std::string>& args :

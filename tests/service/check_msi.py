@@ -595,7 +595,9 @@ def check_service_feature(wine, packages, board_program, library):
     calls = netsh_calls(r)
     check("for loopback: the firewall exception only taken away, never added", calls == [RULE_DELETE], calls)
     optional = [n for n in make_msi.OPTIONAL.values() if os.path.exists(os.path.join(folder, n))]
-    check("the alert rules and the scrape configuration installed", len(optional) == 2, folder_holds(folder))
+    check(
+        "the Prometheus and Alertmanager files installed", len(optional) == len(make_msi.OPTIONAL), folder_holds(folder)
+    )
     installed_files = folder_holds(folder)
     program = INSTALLED + "\\VantoroSensors.exe"
     state = sc_query(wine)
