@@ -61,8 +61,8 @@ std::string BoardPage(const ReadingHistory& history, const ExporterIdentity& ide
     const std::string machine = HtmlEscaped(identity.machine.nodename);
     std::string html = "<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\">\n"
                        "<meta http-equiv=\"refresh\" content=\""
-        + std::to_string(kBoardPageRefreshSeconds) + "\">\n<title>传感器曲线 " + machine + "</title>\n<style>"
-        + kStyle + "</style></head>\n<body>\n";
+        + std::to_string(kBoardPageRefreshSeconds) + "\">\n<title>传感器曲线 " + machine + "</title>\n<style>" + kStyle
+        + "</style></head>\n<body>\n";
     html += "<h1>传感器读数 " + machine + "</h1>\n";
     html += "<p id=\"taken\">" + (newest != nullptr ? "读数时间 " + IsoTime(newest->takenAt) + " (UTC)" : "还没有读数")
         + (identity.simulated ? std::string("，模拟主板") : std::string()) + "</p>\n";
@@ -70,8 +70,8 @@ std::string BoardPage(const ReadingHistory& history, const ExporterIdentity& ide
         html += "<p class=\"failed\" id=\"failed\">这次没有取到读数：另一个程序占用了 "
             + HtmlEscaped(newest->heldBus != nullptr ? newest->heldBus : "") + " 总线。</p>\n";
     html += ReadingsTable(newest, history);
-    html += "<p id=\"since\">最低、最高与平均：自启动以来每 " + std::to_string(kHistorySampleMs / 1000)
-        + " 秒一次，共 " + std::to_string(history.Added()) + " 次读数。</p>\n";
+    html += "<p id=\"since\">最低、最高与平均：自启动以来每 " + std::to_string(kHistorySampleMs / 1000) + " 秒一次，共 "
+        + std::to_string(history.Added()) + " 次读数。</p>\n";
     html += "<h2>最近一小时</h2>\n";
     for (std::size_t plot = 0; plot < sizeof kPlots / sizeof kPlots[0]; ++plot)
         html += Plot(history, plot);

@@ -12,8 +12,8 @@ enum class SensorKind { Temperature, Fan, Voltage };
 struct BoardSensor {
     const char* name;  // as in /readings.json and /history.json: "cpu_temp_c", ...
     SensorKind kind;
-    int decimals;  // shown on the page: whole degrees and rpm, volts to 0.01 V as the dialog
-    int kept;      // in /history.json: volts to the chip's 0.1 mV steps
+    int decimals;                         // shown on the page: whole degrees and rpm, volts to 0.01 V as the dialog
+    int kept;                             // in /history.json: volts to the chip's 0.1 mV steps
     double (*of)(const SensorReadings&);  // NaN: no value (a fan without a reading)
 };
 

@@ -14,8 +14,8 @@ std::string HistoryJson(const ReadingHistory& history)
             + "\", \"ok\": " + (s.ok ? "true" : "false");
         for (std::size_t k = 0; k < kBoardSensorCount; ++k) {
             const float value = s.values[k];
-            json += std::string(", \"") + kBoardSensors[k].name + "\": "
-                + (std::isnan(value) ? std::string("null") : DecimalText(value, kBoardSensors[k].kept));
+            json += std::string(", \"") + kBoardSensors[k].name
+                + "\": " + (std::isnan(value) ? std::string("null") : DecimalText(value, kBoardSensors[k].kept));
         }
         json += "}";
     }

@@ -10,8 +10,8 @@ namespace {
 
 // The drawing, in SVG user units (pixels at 100 %): one unit of width per reading kept.
 constexpr int kPlotWidth = static_cast<int>(kHistorySamples);  // the hour, left to right
-constexpr int kPlotHeight = 160;                                // the values' range, bottom to top
-constexpr int kMarginLeft = 56;                                 // for the values' labels
+constexpr int kPlotHeight = 160;                               // the values' range, bottom to top
+constexpr int kMarginLeft = 56;                                // for the values' labels
 constexpr int kMarginRight = 12;
 constexpr int kMarginTop = 10;
 constexpr int kMarginBottom = 22;  // for the time labels
@@ -103,9 +103,8 @@ std::string HistoryPlot(const ReadingHistory& history, SensorKind kind, const ch
     for (int t = 0; t <= kTimeTicks; ++t) {
         const int x = kMarginLeft + kPlotWidth * t / kTimeTicks;
         const int minutes = static_cast<int>(kHistorySpanMs / 60000) * (kTimeTicks - t) / kTimeTicks;
-        svg += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(height - 6)
-            + "\" text-anchor=\"middle\">" + (minutes == 0 ? std::string("现在") : "-" + std::to_string(minutes) + "分")
-            + "</text>\n";
+        svg += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(height - 6) + "\" text-anchor=\"middle\">"
+            + (minutes == 0 ? std::string("现在") : "-" + std::to_string(minutes) + "分") + "</text>\n";
     }
 
     for (std::size_t line = 0; line < sensors.size(); ++line) {
@@ -125,7 +124,8 @@ std::string HistoryPlot(const ReadingHistory& history, SensorKind kind, const ch
                 flush();
             if (!inHour(s) || std::isnan(value))
                 continue;
-            const double x = kMarginLeft + kPlotWidth - static_cast<double>(newest - s.ms) * kPlotWidth / kHistorySpanMs;
+            const double x
+                = kMarginLeft + kPlotWidth - static_cast<double>(newest - s.ms) * kPlotWidth / kHistorySpanMs;
             const double y = bottom - (value - low) / (high - low) * kPlotHeight;
             points += (points.empty() ? "" : " ") + Number(x, 1) + "," + Number(y, 1);
             lastMs = s.ms;

@@ -70,7 +70,7 @@ exporter::Moment ExporterServer::Now() { return exporter::Moment {m_clock.NowMs(
 
 void ExporterServer::Run()
 {
-    m_nextSampleMs = Now().ms;  // the first reading kept at once
+    m_nextSampleMs = Now().ms + exporter::kHistorySampleMs;  // the first one period after the start
     while (!m_stop) {
         fd_set readable, writable;
         FD_ZERO(&readable);
@@ -267,6 +267,8 @@ void ExporterServer::ServeReadings(const exporter::Moment& now)
             m_cache.Done(reading.readings);
         else
             m_cache.NotTaken(BusLabel(reading.heldBus));
+        m_lastDoneMs = now.ms;
+        m_anyDone = true;
         if (m_sampleWanted) {
             m_history->Add(m_cache.Served(now.ms), now.ms);
             m_sampleWanted = false;
@@ -299,7 +301,9 @@ void ExporterServer::KeepHistory(const exporter::Moment& now)
     m_nextSampleMs += exporter::kHistorySampleMs;
     if (m_nextSampleMs <= now.ms)
         m_nextSampleMs = now.ms + exporter::kHistorySampleMs;
-    if (m_cache.Fresh(now.ms)) {
+    // A reading that began or ended less than kReadingReuseMs ago is fresh enough.
+    const bool justDone = m_anyDone && now.ms - m_lastDoneMs < exporter::kReadingReuseMs;
+    if (m_cache.Fresh(now.ms) || (justDone && !m_cache.InProgress())) {
         m_history->Add(m_cache.Served(now.ms), now.ms);
         return;
     }

@@ -108,6 +108,8 @@ private:
     std::unique_ptr<exporter::ReadingHistory> m_history {new exporter::ReadingHistory()};
     std::uint64_t m_nextSampleMs = 0;  // when the next reading is to be kept
     bool m_sampleWanted = false;       // the reading under way is to be kept
+    std::uint64_t m_lastDoneMs = 0;    // when the last reading was done
+    bool m_anyDone = false;            // ... once one was
     std::vector<std::unique_ptr<Client>> m_clients;
     std::uint64_t m_nextOrder = 0;
     std::uint64_t m_acceptRound = 0;

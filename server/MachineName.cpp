@@ -42,8 +42,7 @@ void Versions(exporter::MachineName& machine)
 {
     using RtlGetVersionCall = LONG(WINAPI*)(OSVERSIONINFOW*);
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    const auto rtlGetVersion
-        = ntdll != nullptr ? Function<RtlGetVersionCall>(ntdll, "RtlGetVersion") : nullptr;
+    const auto rtlGetVersion = ntdll != nullptr ? Function<RtlGetVersionCall>(ntdll, "RtlGetVersion") : nullptr;
     OSVERSIONINFOW info {};
     info.dwOSVersionInfoSize = sizeof info;
     if (rtlGetVersion == nullptr || rtlGetVersion(&info) != 0)
