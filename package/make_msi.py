@@ -5,8 +5,8 @@
 
 STAGE (package/Stage.cmake lays it out) holds Vantoro.exe, VantoroSim.exe,
 VantoroSensors.exe and the guide 使用说明.txt (code page 936); when it also holds the alert
-rules (vantoro-alerts.yml) or the scrape configuration (prometheus.yml), the package
-installs them too. Debian's wixl builds the package from package/Vantoro.wxs; msibuild
+rules (vantoro-alerts.yml), the scrape configuration (prometheus.yml) or the Grafana
+dashboard (vantoro-dashboard.json), the package installs them too. Debian's wixl builds the package from package/Vantoro.wxs; msibuild
 then writes what wixl cannot:
   - the database's code page, 936 (a _ForceCodepage table), then the Chinese names: the
     guide's file name and the Start-menu shortcut's (wixl writes such names empty);
@@ -49,6 +49,7 @@ TABLES = {
 PROGRAMS = ["Vantoro.exe", "VantoroSim.exe", "VantoroSensors.exe"]
 GUIDE = "使用说明.txt"
 OPTIONAL = {"Alerts": "vantoro-alerts.yml", "Scrape": "prometheus.yml"}
+OPTIONAL["Dashboard"] = "vantoro-dashboard.json"  # the room's Grafana dashboard, beside the rules
 GUIDE_NAME = "GUIDE.TXT|" + GUIDE  # short|long
 SHORTCUT_NAME = "Vantoro|Fenwyle 硬件监控与调压"  # the dialog, as its version block describes it
 # The actions that run the copy of the tool in the Binary table (2; wixl writes no such
