@@ -6,8 +6,8 @@
 STAGE (package/Stage.cmake lays it out) holds Vantoro.exe, VantoroSim.exe,
 VantoroSensors.exe and the guide 使用说明.txt (code page 936); when it also holds the alert
 rules (vantoro-alerts.yml), the scrape configuration (prometheus.yml) or the Grafana
-dashboard (vantoro-dashboard.json), the package installs them too. Debian's wixl builds the package from package/Vantoro.wxs; msibuild
-then writes what wixl cannot:
+dashboard (vantoro-dashboard.json), the package installs them too. Debian's wixl builds
+the package from package/Vantoro.wxs; msibuild then writes what wixl cannot:
   - the database's code page, 936 (a _ForceCodepage table), then the Chinese names: the
     guide's file name and the Start-menu shortcut's (wixl writes such names empty);
   - the actions that run the copy of the tool in the Binary table (wixl writes no such
