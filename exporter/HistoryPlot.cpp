@@ -56,11 +56,11 @@ const char* PlotTitle(SensorKind kind)
 {
     switch (kind) {
     case SensorKind::Temperature:
-        return "温度(摄氏度)";
+        return u8"温度(摄氏度)";
     case SensorKind::Fan:
-        return "风扇转速(转/分钟)";
+        return u8"风扇转速(转/分钟)";
     default:
-        return "电压(伏)";
+        return u8"电压(伏)";
     }
 }
 
@@ -104,7 +104,7 @@ std::string HistoryPlot(const ReadingHistory& history, SensorKind kind, const ch
         const int x = kMarginLeft + kPlotWidth * t / kTimeTicks;
         const int minutes = static_cast<int>(kHistorySpanMs / 60000) * (kTimeTicks - t) / kTimeTicks;
         svg += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(height - 6) + "\" text-anchor=\"middle\">"
-            + (minutes == 0 ? std::string("现在") : "-" + std::to_string(minutes) + "分") + "</text>\n";
+            + (minutes == 0 ? std::string(u8"现在") : "-" + std::to_string(minutes) + u8"分") + "</text>\n";
     }
 
     for (std::size_t line = 0; line < sensors.size(); ++line) {

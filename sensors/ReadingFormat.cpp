@@ -103,12 +103,3 @@ std::string FormatReading(OutputFormat format, const UtcTime& utc, const SensorR
         return TextReading(time, readings, simulated);
     }
 }
-
-const char* DialogLabelOf(const std::string& name)
-{
-    for (const auto& v : kValues) {
-        if (name == v.name)
-            return v.label;
-    }
-    return nullptr;
-}

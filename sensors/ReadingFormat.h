@@ -16,7 +16,3 @@ std::string FormatHeader(OutputFormat format);
 
 // One reading taken at the given time, ending with a line break.
 std::string FormatReading(OutputFormat format, const UtcTime& utc, const SensorReadings& readings, bool simulated);
-
-// The dialog's label of the reading of this name ("cpu_temp_c", "cpu_fan_rpm", ...) as the
-// formats write it (its unit in it, "CPU温度(摄氏度)"); null for a name that is none.
-const char* DialogLabelOf(const std::string& name);

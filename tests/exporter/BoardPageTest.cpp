@@ -11,6 +11,7 @@
 #include "exporter/HistoryJson.h"
 #include "exporter/HtmlText.h"
 #include "exporter/Pages.h"
+#include "sensors/ReadingFormat.h"
 
 namespace {
 
@@ -98,6 +99,18 @@ TEST(ReadingHistory, SummarisesEveryReadingSinceTheStartAndSkipsThoseWithoutAVal
     EXPECT_TRUE(std::isnan(history.At(history.Size() - 1).values[0]));
 }
 
+// The page's labels are the dialog's, as the sensors tool writes them (natively, where the
+// compiler's narrow characters are UTF-8 as the page's are), in the same order.
+TEST(BoardPage, HasTheDialogsLabels)
+{
+    const std::string text = FormatReading(OutputFormat::Text, UtcTime(), Reading(47).readings, false);
+    std::size_t at = 0;
+    for (const BoardSensor& sensor : kBoardSensors) {
+        at = text.find(sensor.label, at);
+        EXPECT_NE(std::string::npos, at) << sensor.label << " in\n" << text;
+    }
+}
+
 TEST(BoardPage, ShowsTheReadingWithTheDialogsLabelsAndTheHourDrawn)
 {
     ReadingHistory history;
@@ -109,6 +122,7 @@ TEST(BoardPage, ShowsTheReadingWithTheDialogsLabelsAndTheHourDrawn)
         "<meta http-equiv=\"refresh\" content=\"" + std::to_string(kBoardPageRefreshSeconds) + "\">",
         "<tr id=\"cpu_temp_c\"><th>CPU温度(摄氏度)</th><td>47</td><td>40</td><td>49</td><td>44.6</td></tr>",
         "<tr id=\"rail_12v_volts\"><th>+12伏电压(伏)</th><td>12.14</td>",
+        "<tr id=\"cpu_volts\"><th>CPU电压(伏)</th><td>1.30</td><td>1.30</td><td>1.30</td><td>1.30</td></tr>",
         "<tr id=\"system_fan_rpm\"><th>系统风扇转速(转/分钟)</th><td>—</td>",
         "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"plot\" id=\"plot-temperatures\"",
         "id=\"plot-fans\"",
