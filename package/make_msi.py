@@ -9,7 +9,7 @@ rules (vantoro-alerts.yml), the scrape configuration (prometheus.yml) or the Gra
 dashboard (vantoro-dashboard.json), the package installs them too. Debian's wixl builds
 the package from package/Vantoro.wxs; msibuild then writes what wixl cannot:
   - the database's code page, 936 (a _ForceCodepage table), then the Chinese names: the
-    guide's file name and the Start-menu shortcut's (wixl writes such names empty);
+    guide's file name and the Start-menu shortcuts' (wixl writes such names empty);
   - the actions that run the copy of the tool in the Binary table (wixl writes no such
     rows): the check before anything changes, the rollback ones (--restore-service, after
     a failed install of the service and after a failed removal) and the commit one; and
@@ -52,6 +52,7 @@ OPTIONAL = {"Alerts": "vantoro-alerts.yml", "Scrape": "prometheus.yml"}
 OPTIONAL["Dashboard"] = "vantoro-dashboard.json"  # the room's Grafana dashboard, beside the rules
 GUIDE_NAME = "GUIDE.TXT|" + GUIDE  # short|long
 SHORTCUT_NAME = "Vantoro|Fenwyle 硬件监控与调压"  # the dialog, as its version block describes it
+PAGE_SHORTCUT_NAME = "Curves|传感器曲线"  # the service feature's: the board's page in the browser
 # The actions that run the copy of the tool in the Binary table (2; wixl writes no such
 # rows): the check of the service's values and port before anything is changed
 # (immediate, its exit code checked); the rollback ones, which put the recorded service
@@ -158,6 +159,7 @@ def build(stage, out, program_version):
         updates = [
             f"UPDATE `File` SET `FileName` = '{GUIDE_NAME}' WHERE `File` = 'Guide'",
             f"UPDATE `Shortcut` SET `Name` = '{SHORTCUT_NAME}' WHERE `Shortcut` = 'DialogShortcut'",
+            f"UPDATE `Shortcut` SET `Name` = '{PAGE_SHORTCUT_NAME}' WHERE `Shortcut` = 'PageShortcut'",
             *(
                 "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
                 f"('{action}', {kind}, 'ServiceTool', '{target}')"
@@ -176,6 +178,7 @@ def build(stage, out, program_version):
         expected = [
             ("File", "Guide", "FileName", GUIDE_NAME),
             ("Shortcut", "DialogShortcut", "Name", SHORTCUT_NAME),
+            ("Shortcut", "PageShortcut", "Name", PAGE_SHORTCUT_NAME),
             *(("CustomAction", action, "Target", target) for action, (_, target) in TOOL_ACTIONS.items()),
             ("Property", "SecureCustomProperties", "Value", SECURE_PROPERTIES),
             *(("CustomAction", action, "Target", target) for action, (_, target) in FIREWALL_ACTIONS.items()),

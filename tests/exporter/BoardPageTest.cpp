@@ -10,6 +10,7 @@
 #include "exporter/BoardPage.h"
 #include "exporter/HistoryJson.h"
 #include "exporter/HtmlText.h"
+#include "exporter/PageAddress.h"
 #include "exporter/Pages.h"
 #include "sensors/ReadingFormat.h"
 
@@ -189,6 +190,31 @@ TEST(BoardPage, EscapesTheMachinesNameAndTakesNothingFromTheRequest)
     EXPECT_EQ(200, response.status);
     EXPECT_EQ("text/html; charset=utf-8", response.contentType);
     EXPECT_EQ(page, response.body) << "the same page whatever the query, made without a reading of its own";
+}
+
+// The Start menu's shortcut opens the page where the service listens: on this machine
+// when it listens on every interface, the default address when none is given.
+TEST(PageAddress, IsWhereABrowserHereFindsTheExporter)
+{
+    const struct {
+        const char* listen;
+        const char* url;  // null: refused
+    } cases[] = {
+        {"", "http://127.0.0.1:10410/"},
+        {"9000", "http://127.0.0.1:9000/"},
+        {"0.0.0.0:10411", "http://127.0.0.1:10411/"},
+        {"192.168.1.10:10410", "http://192.168.1.10:10410/"},
+        {"0.0.0.0", nullptr},
+        {"x:1", nullptr},
+        {"\"><script>", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string url, problem;
+        const bool ok = PageAddress(c.listen, url, problem);
+        EXPECT_EQ(c.url != nullptr, ok) << c.listen << ": " << problem;
+        if (ok && c.url != nullptr)
+            EXPECT_EQ(c.url, url) << c.listen;
+    }
 }
 
 TEST(HistoryJson, GivesTheHourAsData)
