@@ -49,7 +49,8 @@ void Time(const char* path, const exporter::ServedReading& reading, const export
     for (int i = 0; i < kRounds; ++i)
         bytes = exporter::Answer(head, &reading, identity, &history).body.size();
     const double ms = (Seconds() - start) * 1000.0 / kRounds;
-    std::printf("| time to make GET %s with a full hour (mean of %d) | %.3f ms | %zu bytes |\n", path, kRounds, ms, bytes);
+    std::printf(
+        "| time to make GET %s with a full hour (mean of %d) | %.3f ms | %zu bytes |\n", path, kRounds, ms, bytes);
 }
 
 }  // namespace

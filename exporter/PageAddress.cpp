@@ -4,8 +4,8 @@
 namespace exporter {
 
 namespace {
-constexpr std::uint32_t kEveryInterface = 0;           // 0.0.0.0
-constexpr std::uint32_t kThisMachine = 0x7F000001;     // 127.0.0.1, host byte order
+constexpr std::uint32_t kEveryInterface = 0;        // 0.0.0.0
+constexpr std::uint32_t kThisMachine = 0x7F000001;  // 127.0.0.1, host byte order
 }  // namespace
 
 bool PageAddress(std::string_view listen, std::string& url, std::string& problem)
