@@ -53,6 +53,7 @@ OPTIONAL["Dashboard"] = "vantoro-dashboard.json"  # the room's Grafana dashboard
 GUIDE_NAME = "GUIDE.TXT|" + GUIDE  # short|long
 SHORTCUT_NAME = "Vantoro|Fenwyle 硬件监控与调压"  # the dialog, as its version block describes it
 PAGE_SHORTCUT_NAME = "Curves|传感器曲线"  # the service feature's: the board's page in the browser
+SHOW_MINIMIZED = "7"  # SW_SHOWMINNOACTIVE: the tool's console stays out of the way while it opens the page
 # The actions that run the copy of the tool in the Binary table (2; wixl writes no such
 # rows): the check of the service's values and port before anything is changed
 # (immediate, its exit code checked); the rollback ones, which put the recorded service
@@ -160,6 +161,7 @@ def build(stage, out, program_version):
             f"UPDATE `File` SET `FileName` = '{GUIDE_NAME}' WHERE `File` = 'Guide'",
             f"UPDATE `Shortcut` SET `Name` = '{SHORTCUT_NAME}' WHERE `Shortcut` = 'DialogShortcut'",
             f"UPDATE `Shortcut` SET `Name` = '{PAGE_SHORTCUT_NAME}' WHERE `Shortcut` = 'PageShortcut'",
+            f"UPDATE `Shortcut` SET `ShowCmd` = {SHOW_MINIMIZED} WHERE `Shortcut` = 'PageShortcut'",
             *(
                 "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
                 f"('{action}', {kind}, 'ServiceTool', '{target}')"
@@ -179,6 +181,7 @@ def build(stage, out, program_version):
             ("File", "Guide", "FileName", GUIDE_NAME),
             ("Shortcut", "DialogShortcut", "Name", SHORTCUT_NAME),
             ("Shortcut", "PageShortcut", "Name", PAGE_SHORTCUT_NAME),
+            ("Shortcut", "PageShortcut", "ShowCmd", SHOW_MINIMIZED),
             *(("CustomAction", action, "Target", target) for action, (_, target) in TOOL_ACTIONS.items()),
             ("Property", "SecureCustomProperties", "Value", SECURE_PROPERTIES),
             *(("CustomAction", action, "Target", target) for action, (_, target) in FIREWALL_ACTIONS.items()),
