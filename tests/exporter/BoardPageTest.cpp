@@ -104,6 +104,8 @@ TEST(ReadingHistory, SummarisesEveryReadingSinceTheStartAndSkipsThoseWithoutAVal
 // compiler's narrow characters are UTF-8 as the page's are), in the same order.
 TEST(BoardPage, HasTheDialogsLabels)
 {
+    if (std::string("温") != std::string(u8"温"))
+        GTEST_SKIP() << "the tool's text is in the code page here, not UTF-8: compared natively";
     const std::string text = FormatReading(OutputFormat::Text, UtcTime(), Reading(47).readings, false);
     std::size_t at = 0;
     for (const BoardSensor& sensor : kBoardSensors) {

@@ -30,6 +30,7 @@ from exporter_tool import (  # noqa: E402
     problems_of_scrape,
     request,
     samples,
+    sensor_values,
     start_exporter,
 )
 
@@ -127,10 +128,7 @@ try:
         pair_metrics, pair_json = c.receive(), c.receive()
         c.close()
         reading = json.loads(pair_json.body)
-        by_sensor = {}
-        for (name, labels), value in samples(pair_metrics.body).items():
-            if name.startswith("node_hwmon_") and name != "node_hwmon_sensor_label":
-                by_sensor[dict(labels)["sensor"]] = value
+        by_sensor = sensor_values(pair_metrics.body)
         differing = [
             (key, reading[key], by_sensor.get(sensor))
             for key, sensor, digits in pairs

@@ -218,11 +218,12 @@ def samples(page):
 
 
 def sensor_values(page):
-    """{sensor: value} of the node_hwmon_* series of a page."""
+    """{sensor: value} of the node_hwmon_* series of a page that name a sensor (not the
+    chip's name, nor the sensors' labels)."""
     values = {}
     for (name, labels), value in samples(page).items():
         labels = dict(labels)
-        if name.startswith("node_hwmon_") and name != "node_hwmon_sensor_label":
+        if name.startswith("node_hwmon_") and name != "node_hwmon_sensor_label" and "sensor" in labels:
             values[labels["sensor"]] = value
     return values
 
