@@ -100,6 +100,8 @@ TEST(ReadingHistory, SummarisesEveryReadingSinceTheStartAndSkipsThoseWithoutAVal
     EXPECT_TRUE(std::isnan(history.At(history.Size() - 1).values[0]));
 }
 
+// The page's texts are UTF-8 literals whatever the compiler's narrow characters (code
+// page 936 in the Windows build), and so are the texts the tests expect.
 // The page's labels are the dialog's, as the sensors tool writes them (natively, where the
 // compiler's narrow characters are UTF-8 as the page's are), in the same order.
 TEST(BoardPage, HasTheDialogsLabels)
@@ -123,16 +125,16 @@ TEST(BoardPage, ShowsTheReadingWithTheDialogsLabelsAndTheHourDrawn)
     const std::string parts[] = {
         "<meta charset=\"utf-8\">",
         "<meta http-equiv=\"refresh\" content=\"" + std::to_string(kBoardPageRefreshSeconds) + "\">",
-        "<tr id=\"cpu_temp_c\"><th>CPU温度(摄氏度)</th><td>47</td><td>40</td><td>49</td><td>44.6</td></tr>",
-        "<tr id=\"rail_12v_volts\"><th>+12伏电压(伏)</th><td>12.14</td>",
-        "<tr id=\"cpu_volts\"><th>CPU电压(伏)</th><td>1.30</td><td>1.30</td><td>1.30</td><td>1.30</td></tr>",
-        "<tr id=\"system_fan_rpm\"><th>系统风扇转速(转/分钟)</th><td>—</td>",
+        u8"<tr id=\"cpu_temp_c\"><th>CPU温度(摄氏度)</th><td>47</td><td>40</td><td>49</td><td>44.6</td></tr>",
+        u8"<tr id=\"rail_12v_volts\"><th>+12伏电压(伏)</th><td>12.14</td>",
+        u8"<tr id=\"cpu_volts\"><th>CPU电压(伏)</th><td>1.30</td><td>1.30</td><td>1.30</td><td>1.30</td></tr>",
+        u8"<tr id=\"system_fan_rpm\"><th>系统风扇转速(转/分钟)</th><td>—</td>",
         "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"plot\" id=\"plot-temperatures\"",
         "id=\"plot-fans\"",
         "id=\"plot-voltages\"",
         "<a href=\"/metrics\">",
         "KASSE-3",
-        "模拟主板",
+        u8"模拟主板",
     };
     for (const auto& part : parts)
         EXPECT_NE(std::string::npos, page.find(part)) << part << "\n" << page;
@@ -154,7 +156,7 @@ TEST(BoardPage, SaysSoWhenTheReadingWasNotTakenAndBreaksTheLines)
     const std::string page = BoardPage(history, ExporterIdentity {});
     EXPECT_NE(std::string::npos, page.find("id=\"failed\"")) << page;
     EXPECT_NE(std::string::npos, page.find("smbus")) << page;
-    EXPECT_NE(std::string::npos, page.find("<tr id=\"cpu_temp_c\"><th>CPU温度(摄氏度)</th><td>—</td>")) << page;
+    EXPECT_NE(std::string::npos, page.find(u8"<tr id=\"cpu_temp_c\"><th>CPU温度(摄氏度)</th><td>—</td>")) << page;
     EXPECT_EQ(14u, Count(page, "<polyline")) << "each line in two pieces, the fan without readings none\n" << page;
 }
 
