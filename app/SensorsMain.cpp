@@ -11,6 +11,7 @@
 #include "sensors/FileOutput.h"
 #include "sensors/SensorsOptions.h"
 #include "sensors/SensorsRun.h"
+#include "server/OpenPage.h"
 #include "server/ServeOptions.h"
 #include "server/ServeRun.h"
 #include "service/InstallerCommand.h"
@@ -86,6 +87,8 @@ int main(int argc, char* argv[])
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (IsInstallerCommand(args))  // the installer's own forms, checked against the raw command line
         return RunInstallerCommand(args, GetCommandLineW(), out, err);
+    if (AsksToOpenPage(args))
+        return OpenPage(args, err);
     if (AsksToServe(args))
         return ServeMain(args, out, err);
 

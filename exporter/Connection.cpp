@@ -8,8 +8,8 @@ namespace {
 constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
 }  // namespace
 
-Connection::Connection(const ExporterIdentity& identity, const Moment& now) :
-    m_identity(identity), m_idleSince(now.ms), m_lastProgress(now.ms)
+Connection::Connection(const ExporterIdentity& identity, const Moment& now, const ReadingHistory* history) :
+    m_identity(identity), m_history(history), m_idleSince(now.ms), m_lastProgress(now.ms)
 {
 }
 
@@ -79,7 +79,7 @@ void Connection::Advance(const Moment& now)
     m_input.erase(0, parsed.length);
     const bool plainPage = !IsServedMethod(m_request.method) || m_request.hasBody || !NeedsReading(PendingRoute());
     if (plainPage)
-        Respond(Answer(m_request, nullptr, m_identity), m_request.method == "HEAD", now);
+        Respond(Answer(m_request, nullptr, m_identity, m_history), m_request.method == "HEAD", now);
     else
         m_phase = Phase::AwaitingReading;
 }

@@ -35,7 +35,8 @@ public:
         Closed,           // to be closed now
     };
 
-    Connection(const ExporterIdentity& identity, const Moment& now);
+    // history: the hour kept, for the board's page and /history.json (none kept when null).
+    Connection(const ExporterIdentity& identity, const Moment& now, const ReadingHistory* history = nullptr);
 
     Phase State() const { return m_phase; }
     // How many bytes may be read from the client now; 0: leave them in the socket.
@@ -71,6 +72,7 @@ private:
     void FinishResponse(const Moment& now);
 
     const ExporterIdentity& m_identity;
+    const ReadingHistory* m_history;
     Phase m_phase = Phase::AwaitingHead;
     std::string m_input;  // what came of the next request head
     RequestHead m_request;

@@ -59,4 +59,14 @@ constexpr std::uint64_t kAcceptPauseMaxMs = 1000;
 // within 500 ms of the last reading's start is served that reading again.
 constexpr std::uint64_t kReadingReuseMs = 500;
 
+// The board's own page (/) keeps the last hour of readings in memory: a reading every 5 s
+// goes into a ring of fixed size, whether anyone asks or not (a reading fresh from a
+// scrape serves when there is one). The ring never grows and is gone at exit.
+constexpr std::uint64_t kHistorySampleMs = 5000;                            // between two readings kept
+constexpr std::uint64_t kHistorySpanMs = 3600000;                           // the time the ring covers: an hour
+constexpr std::size_t kHistorySamples = kHistorySpanMs / kHistorySampleMs;  // 720 readings kept
+
+// The board's page asks the browser to load it again every 10 s.
+constexpr int kBoardPageRefreshSeconds = 10;
+
 }  // namespace exporter

@@ -158,7 +158,25 @@ void SensorSeries(std::string& page, const SensorReadings& readings)
     }
 }
 
+// The chip's name and the machine's identity, in node_exporter's series for them, so that
+// dashboards made for Linux machines list these boards and their machines.
+// The chip's name comes with a reading taken, as its sensors do.
+void MachineSeries(std::string& page, bool readingTaken, const ExporterIdentity& identity)
+{
+    if (readingTaken) {
+        Family(page, "node_hwmon_chip_names", "gauge", "What each hardware monitor chip is; always 1.");
+        page += std::string("node_hwmon_chip_names{chip=\"") + kChipLabel + "\",chip_name=\"" + kChipName + "\"} 1\n";
+    }
+    const MachineName& m = identity.machine;
+    Family(page, "node_uname_info", "gauge", "The machine's name and system, as Windows reports them; always 1.");
+    page += "node_uname_info{nodename=\"" + Escaped(m.nodename) + "\",sysname=\"" + kSystemName + "\",release=\""
+        + Escaped(m.release) + "\",version=\"" + Escaped(m.version) + "\",machine=\"" + Escaped(m.machine)
+        + "\",domainname=\"" + Escaped(m.domainname) + "\"} 1\n";
+}
+
 }  // namespace
+
+std::string LabelEscaped(const std::string& value) { return Escaped(value); }
 
 std::string DecimalText(double value, int decimals)
 {
@@ -196,6 +214,7 @@ std::string MetricsPage(const ServedReading& reading, const ExporterIdentity& id
     page += std::string("vantoro_simulated ") + (identity.simulated ? "1" : "0") + "\n";
     Family(page, "vantoro_build_info", "gauge", "The exporter's version; always 1.");
     page += "vantoro_build_info{version=\"" + Escaped(identity.version) + "\"} 1\n";
+    MachineSeries(page, reading.ok, identity);
     return page;
 }
 

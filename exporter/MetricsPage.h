@@ -19,11 +19,18 @@ constexpr char kMetricsContentType[] = "text/plain; version=0.0.4; charset=utf-8
 
 // The chip's label: its bus and port, as Linux names an ISA chip at 0x295.
 constexpr char kChipLabel[] = "isa_0295";
+// What the chip is, for an operator: node_hwmon_chip_names's chip_name.
+constexpr char kChipName[] = "ZR-410/ZR-420 hardware monitor at ISA port 0x295";
+// The system's name in node_uname_info, as Linux gives "Linux".
+constexpr char kSystemName[] = "Windows";
 
 std::string MetricsPage(const ServedReading& reading, const ExporterIdentity& identity);
 
 // A number in the format's form, at most the given decimals, trailing zeros dropped:
 // 12.144, 1.3, 47, -0.022. Never a locale's comma.
 std::string DecimalText(double value, int decimals);
+
+// A label value with the format's escapes: backslash, double quote, line feed.
+std::string LabelEscaped(const std::string& value);
 
 }  // namespace exporter

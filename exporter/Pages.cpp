@@ -1,18 +1,12 @@
 #include "exporter/Pages.h"
+#include "exporter/BoardPage.h"
+#include "exporter/HistoryJson.h"
 #include "exporter/MetricsPage.h"
 #include "sensors/ReadingFormat.h"
 
 namespace exporter {
 
 namespace {
-
-const char kLandingPage[] = "<!DOCTYPE html>\n"
-                            "<html><head><meta charset=\"utf-8\"><title>Vantoro sensors</title></head>\n"
-                            "<body><h1>Vantoro sensors</h1>\n"
-                            "<p>The board's hardware monitor, read-only.</p>\n"
-                            "<ul><li><a href=\"/metrics\">/metrics</a>: Prometheus text format</li>\n"
-                            "<li><a href=\"/readings.json\">/readings.json</a>: the same reading as JSON</li></ul>\n"
-                            "</body></html>\n";
 
 Response Page(const char* contentType, std::string body)
 {
@@ -48,13 +42,17 @@ Route RouteOf(std::string_view path)
         return Route::Metrics;
     if (path == "/readings.json")
         return Route::Readings;
+    if (path == "/history.json")
+        return Route::History;
     return Route::NotFound;
 }
 
 bool IsServedMethod(std::string_view method) { return method == "GET" || method == "HEAD"; }
 
-Response Answer(const RequestHead& head, const ServedReading* reading, const ExporterIdentity& identity)
+Response Answer(const RequestHead& head, const ServedReading* reading, const ExporterIdentity& identity,
+    const ReadingHistory* history)
 {
+    static const ReadingHistory kNoneKept;
     if (!IsServedMethod(head.method)) {
         // The body of a request of another method would be read as the next request.
         Response response = ErrorResponse(405, head.closeAfter || head.hasBody);
@@ -66,8 +64,11 @@ Response Answer(const RequestHead& head, const ServedReading* reading, const Exp
 
     const Route route = RouteOf(head.Path());
     Response response;
+    const ReadingHistory& kept = history != nullptr ? *history : kNoneKept;
     if (route == Route::Landing)
-        response = Page("text/html; charset=utf-8", kLandingPage);
+        response = Page("text/html; charset=utf-8", BoardPage(kept, identity));
+    else if (route == Route::History)
+        response = Page("application/json", HistoryJson(kept));
     else if (route == Route::NotFound)
         response = ErrorResponse(404, false);
     else if (reading == nullptr)

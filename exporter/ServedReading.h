@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include "hw/SensorReadings.h"
 #include "sensors/UtcTime.h"
 
@@ -18,9 +19,25 @@ struct ServedReading {
     std::uint64_t skippedSmbus = 0;  // ... the SMBus held
 };
 
+// The machine the exporter runs on, as Windows reports it, in the form of the fields of
+// Linux's uname that node_exporter's node_uname_info carries (the system's name,
+// "Windows", is fixed). Read once at start (server/MachineName.h); UTF-8.
+struct MachineName {
+    std::string nodename;    // the computer's name
+    std::string release;     // the version number, e.g. "5.1"
+    std::string version;     // the version, build and service pack, e.g. "5.1.2600 Service Pack 3"
+    std::string machine;     // the processor architecture as Windows names it: "x86", "AMD64", ...
+    std::string domainname;  // the workgroup or domain the machine is in; "(none)" when none
+};
+
 struct ExporterIdentity {
-    bool simulated = false;  // the simulated board, not the driver's
-    std::string version;     // the program's version, e.g. "1.0.0.1"
+    ExporterIdentity(bool simulated = false, std::string version = std::string(), MachineName machine = MachineName()) :
+        simulated(simulated), version(std::move(version)), machine(std::move(machine))
+    {
+    }
+    bool simulated;       // the simulated board, not the driver's
+    std::string version;  // the program's version, e.g. "1.0.0.1"
+    MachineName machine;  // what the machine is
 };
 
 }  // namespace exporter

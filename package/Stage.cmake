@@ -3,8 +3,8 @@
 #   -DTEXTS="a.yml;b.yml"
 # The programs are copied as built. The guide, kept in the repository as UTF-8 with LF
 # line ends, is written in code page 936 with CRLF line ends, so that Notepad on a Chinese
-# Windows shows it. The TEXTS (UTF-8, as Prometheus and Alertmanager read them; their
-# Chinese alert texts stay UTF-8) get CRLF line ends for the same Notepad. SHA256SUMS
+# Windows shows it. The TEXTS (UTF-8, as Prometheus, Alertmanager and Grafana read them;
+# their Chinese texts stay UTF-8) get CRLF line ends for the same Notepad. SHA256SUMS
 # lists the other files in sha256sum's format.
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})

@@ -5,12 +5,12 @@
 
 STAGE (package/Stage.cmake lays it out) holds Vantoro.exe, VantoroSim.exe,
 VantoroSensors.exe and the guide 使用说明.txt (code page 936); when it also holds the alert
-rules (vantoro-alerts.yml), the scrape configuration (prometheus.yml) or the
-Alertmanager configuration (alertmanager.yml), the package
-installs them too. Debian's wixl builds the package from package/Vantoro.wxs; msibuild
-then writes what wixl cannot:
+rules (vantoro-alerts.yml), the scrape configuration (prometheus.yml), the Alertmanager
+configuration (alertmanager.yml) or the Grafana dashboard (vantoro-dashboard.json), the
+package installs them too. Debian's wixl builds the package from package/Vantoro.wxs;
+msibuild then writes what wixl cannot:
   - the database's code page, 936 (a _ForceCodepage table), then the Chinese names: the
-    guide's file name and the Start-menu shortcut's (wixl writes such names empty);
+    guide's file name and the Start-menu shortcuts' (wixl writes such names empty);
   - the actions that run the copy of the tool in the Binary table (wixl writes no such
     rows): the check before anything changes, the rollback ones (--restore-service, after
     a failed install of the service and after a failed removal) and the commit one; and
@@ -50,8 +50,11 @@ TABLES = {
 PROGRAMS = ["Vantoro.exe", "VantoroSim.exe", "VantoroSensors.exe"]
 GUIDE = "使用说明.txt"
 OPTIONAL = {"Alerts": "vantoro-alerts.yml", "Scrape": "prometheus.yml", "Routing": "alertmanager.yml"}
+OPTIONAL["Dashboard"] = "vantoro-dashboard.json"  # the room's Grafana dashboard, beside the rules
 GUIDE_NAME = "GUIDE.TXT|" + GUIDE  # short|long
 SHORTCUT_NAME = "Vantoro|Fenwyle 硬件监控与调压"  # the dialog, as its version block describes it
+PAGE_SHORTCUT_NAME = "Curves|传感器曲线"  # the service feature's: the board's page in the browser
+SHOW_MINIMIZED = "7"  # SW_SHOWMINNOACTIVE: the tool's console stays out of the way while it opens the page
 # The actions that run the copy of the tool in the Binary table (2; wixl writes no such
 # rows): the check of the service's values and port before anything is changed
 # (immediate, its exit code checked); the rollback ones, which put the recorded service
@@ -158,6 +161,8 @@ def build(stage, out, program_version):
         updates = [
             f"UPDATE `File` SET `FileName` = '{GUIDE_NAME}' WHERE `File` = 'Guide'",
             f"UPDATE `Shortcut` SET `Name` = '{SHORTCUT_NAME}' WHERE `Shortcut` = 'DialogShortcut'",
+            f"UPDATE `Shortcut` SET `Name` = '{PAGE_SHORTCUT_NAME}' WHERE `Shortcut` = 'PageShortcut'",
+            f"UPDATE `Shortcut` SET `ShowCmd` = {SHOW_MINIMIZED} WHERE `Shortcut` = 'PageShortcut'",
             *(
                 "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
                 f"('{action}', {kind}, 'ServiceTool', '{target}')"
@@ -176,6 +181,8 @@ def build(stage, out, program_version):
         expected = [
             ("File", "Guide", "FileName", GUIDE_NAME),
             ("Shortcut", "DialogShortcut", "Name", SHORTCUT_NAME),
+            ("Shortcut", "PageShortcut", "Name", PAGE_SHORTCUT_NAME),
+            ("Shortcut", "PageShortcut", "ShowCmd", SHOW_MINIMIZED),
             *(("CustomAction", action, "Target", target) for action, (_, target) in TOOL_ACTIONS.items()),
             ("Property", "SecureCustomProperties", "Value", SECURE_PROPERTIES),
             *(("CustomAction", action, "Target", target) for action, (_, target) in FIREWALL_ACTIONS.items()),

@@ -30,6 +30,7 @@ constexpr int kExitServiceFailed = 70;     // the service control manager refuse
 constexpr int kExitNetworkFailed = 71;     // Winsock could not be started or a socket had
 constexpr int kExitNotAdministrator = 77;  // installing or removing the service needs an administrator
 constexpr int kExitFolderNotTrusted = 78;  // others than the administrators can change the service's program or folder
+constexpr int kExitNoBrowser = 72;         // --open-page: the system started no browser for the board's page
 
 std::string SensorsUsage();
 

@@ -70,6 +70,7 @@ exporter::Moment ExporterServer::Now() { return exporter::Moment {m_clock.NowMs(
 
 void ExporterServer::Run()
 {
+    m_nextSampleMs = Now().ms + exporter::kHistorySampleMs;  // the first one period after the start
     while (!m_stop) {
         fd_set readable, writable;
         FD_ZERO(&readable);
@@ -159,6 +160,8 @@ void ExporterServer::CloseInOrder()
 long ExporterServer::WaitMs(const exporter::Moment& now) const
 {
     std::uint64_t wait = kMaxWaitMs;
+    if (!m_sampleWanted)
+        wait = std::min<std::uint64_t>(wait, m_nextSampleMs > now.ms ? m_nextSampleMs - now.ms : 0);
     if (m_acceptPause.Paused(now.ms))
         wait = m_acceptPause.ResumeMs() - now.ms;
     for (const auto& client : m_clients) {
@@ -219,8 +222,8 @@ void ExporterServer::Admit(Socket socket, std::uint32_t address, const exporter:
     SetNonBlocking(socket.Get());
     const BOOL noDelay = TRUE;  // a response goes out whole, without waiting for an ACK
     setsockopt(socket.Get(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
-    m_clients.push_back(std::unique_ptr<Client>(new Client {
-        std::move(socket), m_nextOrder++, address, m_acceptRound, exporter::Connection(m_settings.identity, now)}));
+    m_clients.push_back(std::unique_ptr<Client>(new Client {std::move(socket), m_nextOrder++, address, m_acceptRound,
+        exporter::Connection(m_settings.identity, now, m_history.get())}));
     ++m_counts.accepted;
 }
 
@@ -264,12 +267,19 @@ void ExporterServer::ServeReadings(const exporter::Moment& now)
             m_cache.Done(reading.readings);
         else
             m_cache.NotTaken(BusLabel(reading.heldBus));
+        m_lastDoneMs = now.ms;
+        m_anyDone = true;
+        if (m_sampleWanted) {
+            m_history->Add(m_cache.Served(now.ms), now.ms);
+            m_sampleWanted = false;
+        }
         // Every request that waited during the reading gets it, whatever its age.
         for (const auto& client : m_clients) {
             if (client->connection.State() == exporter::Connection::Phase::AwaitingReading)
                 client->connection.Serve(m_cache.Served(now.ms), now);
         }
     }
+    KeepHistory(now);
     for (const auto& client : m_clients) {
         if (client->connection.State() != exporter::Connection::Phase::AwaitingReading)
             continue;
@@ -280,6 +290,30 @@ void ExporterServer::ServeReadings(const exporter::Moment& now)
             m_reading.Begin();
             ++m_counts.readings;
         }
+    }
+}
+
+void ExporterServer::KeepHistory(const exporter::Moment& now)
+{
+    if (m_sampleWanted || now.ms < m_nextSampleMs)
+        return;
+    // On the period's beat; after a long reading, one period from now.
+    m_nextSampleMs += exporter::kHistorySampleMs;
+    if (m_nextSampleMs <= now.ms)
+        m_nextSampleMs = now.ms + exporter::kHistorySampleMs;
+    // A reading that began or ended less than kReadingReuseMs ago is fresh enough.
+    const bool justDone = m_anyDone && now.ms - m_lastDoneMs < exporter::kReadingReuseMs;
+    if (m_cache.Fresh(now.ms) || (justDone && !m_cache.InProgress())) {
+        m_history->Add(m_cache.Served(now.ms), now.ms);
+        return;
+    }
+    // The reading under way is kept when done, or one begins now: through the cache, so
+    // readings still begin at least kReadingReuseMs apart.
+    m_sampleWanted = true;
+    if (!m_cache.InProgress()) {
+        m_cache.Begin(now.ms, now.utc);
+        m_reading.Begin();
+        ++m_counts.readings;
     }
 }
 

@@ -4,7 +4,9 @@
 // new connection as exporter/Admission.h decides (an address's share, the connection
 // stalled longest), pauses accepting while accepts keep failing, moves bytes between the
 // sockets and each connection's protocol side (exporter/Connection.h), and serves the
-// readings the reading thread takes, at most one per kReadingReuseMs. At a stop it closes
+// readings the reading thread takes, at most one per kReadingReuseMs. Every
+// kHistorySampleMs it keeps a reading for the board's page, scraped or not: a fresh one when
+// there is one, else it asks for one like any request. At a stop it closes
 // the listener first, then shuts each connection down and lets its client finish for a
 // short while. It never touches a port itself.
 #pragma once
@@ -18,6 +20,7 @@
 #include "exporter/ExporterLimits.h"
 #include "exporter/Ipv4.h"
 #include "exporter/ReadingCache.h"
+#include "exporter/ReadingHistory.h"
 #include "platform/TickClock.h"
 #include "server/ReadingThread.h"
 #include "server/WakeSocket.h"
@@ -91,6 +94,7 @@ private:
     void Receive(Client& client, const exporter::Moment& now);
     void Send(Client& client, const exporter::Moment& now);
     void ServeReadings(const exporter::Moment& now);
+    void KeepHistory(const exporter::Moment& now);
     void DropClosed();
     long WaitMs(const exporter::Moment& now) const;
 
@@ -100,6 +104,12 @@ private:
     std::atomic<bool> m_stop {false};
     MillisecondClock& m_clock;
     exporter::ReadingCache m_cache;
+    // The hour kept for the board's page: allocated whole here, never grown.
+    std::unique_ptr<exporter::ReadingHistory> m_history {new exporter::ReadingHistory()};
+    std::uint64_t m_nextSampleMs = 0;  // when the next reading is to be kept
+    bool m_sampleWanted = false;       // the reading under way is to be kept
+    std::uint64_t m_lastDoneMs = 0;    // when the last reading was done
+    bool m_anyDone = false;            // ... once one was
     std::vector<std::unique_ptr<Client>> m_clients;
     std::uint64_t m_nextOrder = 0;
     std::uint64_t m_acceptRound = 0;

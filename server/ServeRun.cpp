@@ -2,6 +2,7 @@
 #include "hw/PortAccess.h"
 #include "platform/TickClock.h"
 #include "sensors/SensorsOptions.h"
+#include "server/MachineName.h"
 #include "server/ServeOptions.h"
 
 int ListenFailureExit(const ListenResult& result, const std::string& address, std::string& line)
@@ -47,8 +48,10 @@ int Serve(const ServerSettings& settings, PortBus& bus, const std::string& libra
         = exporter::Ipv4Text(settings.listen.address) + ":" + std::to_string(settings.listen.port);
     // Only the reading thread touches the ports, one reading at a time.
     TickClock clock;
+    ServerSettings served = settings;
+    served.identity.machine = ReadMachineName();  // once: what the machine is does not change while it runs
     ExporterServer server(
-        settings, [&ports, locks](HANDLE cancel) { return ReadBoard(ports, locks, cancel); }, clock);
+        served, [&ports, locks](HANDLE cancel) { return ReadBoard(ports, locks, cancel); }, clock);
     const ListenResult listening = server.Listen();
     if (listening.failure != ListenFailure::None) {
         std::string line;

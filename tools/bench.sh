@@ -4,7 +4,8 @@
 # beside a floor measured in the same run: a bare Win32 window with eight edit fields
 # refreshed every 500 ms (bench/FloorBench.cpp). Then the soak table, and the exporter's
 # table: GET /metrics under wrk and at a steady pace, beside a bare server over the same
-# socket calls (bench/http_bench.py, bench/FloorHttp.cpp). Nothing here asserts a timing.
+# socket calls (bench/http_bench.py, bench/FloorHttp.cpp), and the board's own page with a
+# full hour beside /metrics (bench/BoardPageBench.cpp). Nothing here asserts a timing.
 #   BENCH_IDLE_SECONDS   how long an idle window is watched (default 60)
 #   SOAK_HOURS           hours of mixed use on the virtual clock in the soak table (default
 #                        24: 172,800 refresh cycles, about ten minutes)
@@ -23,7 +24,7 @@ arch=$(test_arch)
 programs="Vantoro VantoroSim VantoroSensors"
 tools/build.sh "$arch" release --target hardware_bench ui_bench floor_bench soak_bench floor_http board_counter \
   $programs >/dev/null
-tools/build.sh i686 release --target $programs >/dev/null
+tools/build.sh i686 release --target $programs board_page_bench >/dev/null
 # The debug sizes below, and the sharing tests' stand-in driver library for the counting board.
 tools/build.sh "$arch" --target $programs shared_winio >/dev/null
 had_display=${DISPLAY:-}
@@ -103,6 +104,11 @@ for a in i686 x86_64; do
     done
   done
 done
+
+# The board's own page with a full hour kept: its making time beside /metrics, and the
+# hour's memory (bench/BoardPageBench.cpp, in-process under Wine).
+echo
+tools/wine-run.sh "build/i686-release/bench/board_page_bench.exe" | tr -d '\r' | grep '^|'
 
 # A day of mixed use: what the program holds after the first hour and at the end.
 echo

@@ -18,6 +18,7 @@ packages=(
   clang libfuzzer-14-dev libclang-rt-14-dev curl wrk
   prometheus prometheus-alertmanager python3-yaml
   wixl msitools
+  chromium python3-yaml
 )
 
 missing=()

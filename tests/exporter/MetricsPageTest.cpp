@@ -11,6 +11,7 @@ namespace {
 
 using exporter::DecimalText;
 using exporter::ExporterIdentity;
+using exporter::MachineName;
 using exporter::MetricsPage;
 using exporter::ServedReading;
 
@@ -34,7 +35,12 @@ ServedReading TypicalReading()
     return r;
 }
 
-const ExporterIdentity kBoard {false, "1.0.0.1"};
+MachineName Machine(const char* nodename, const char* domain)
+{
+    return MachineName {nodename, "5.1", "5.1.2600 Service Pack 3", "x86", domain};
+}
+
+const ExporterIdentity kBoard {false, "1.0.0.1", Machine("KASSE-3", "WORKGROUP")};
 
 TEST(MetricsPage, IsTheWholePageForAReading)
 {
@@ -98,7 +104,15 @@ TEST(MetricsPage, IsTheWholePageForAReading)
           "vantoro_simulated 0\n"
           "# HELP vantoro_build_info The exporter's version; always 1.\n"
           "# TYPE vantoro_build_info gauge\n"
-          "vantoro_build_info{version=\"1.0.0.1\"} 1\n";
+          "vantoro_build_info{version=\"1.0.0.1\"} 1\n"
+          "# HELP node_hwmon_chip_names What each hardware monitor chip is; always 1.\n"
+          "# TYPE node_hwmon_chip_names gauge\n"
+          "node_hwmon_chip_names{chip=\"isa_0295\",chip_name=\"ZR-410/ZR-420 hardware monitor at ISA port 0x295\"} 1\n"
+          "# HELP node_uname_info The machine's name and system, as Windows reports them; always 1.\n"
+          "# TYPE node_uname_info gauge\n"
+          "node_uname_info{nodename=\"KASSE-3\",sysname=\"Windows\",release=\"5.1\",version=\"5.1.2600 Service Pack "
+          "3\","
+          "machine=\"x86\",domainname=\"WORKGROUP\"} 1\n";
     EXPECT_EQ(expected, MetricsPage(TypicalReading(), kBoard));
 }
 
@@ -198,6 +212,19 @@ TEST(MetricsPage, EscapesTheVersionLabel)
 {
     const std::string page = MetricsPage(TypicalReading(), ExporterIdentity {false, "1.0 \"test\"\\\n"});
     EXPECT_NE(std::string::npos, page.find("vantoro_build_info{version=\"1.0 \\\"test\\\"\\\\\\n\"} 1\n")) << page;
+}
+
+// The machine's names come from the system: each escaped as the format requires, and
+// there with a reading not taken too.
+TEST(MetricsPage, EscapesTheMachinesNames)
+{
+    ServedReading r = TypicalReading();
+    r.ok = false;
+    const std::string page = MetricsPage(r, ExporterIdentity {false, "1.0.0.1", Machine("PC \"7\"\\a\nb", "(none)")});
+    EXPECT_NE(std::string::npos,
+        page.find("\nnode_uname_info{nodename=\"PC \\\"7\\\"\\\\a\\nb\",sysname=\"Windows\",release=\"5.1\","
+                  "version=\"5.1.2600 Service Pack 3\",machine=\"x86\",domainname=\"(none)\"} 1\n"))
+        << page;
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ from exporter_tool import (  # noqa: E402
     problems_of_scrape,
     request,
     samples,
+    sensor_values,
     start_exporter,
 )
 
@@ -136,10 +137,7 @@ try:
         pair_metrics, pair_json = c.receive(), c.receive()
         c.close()
         reading = json.loads(pair_json.body)
-        by_sensor = {}
-        for (name, labels), value in samples(pair_metrics.body).items():
-            if (name, dict(labels).get("sensor")) in SENSORS:  # the readings, not the bands or labels
-                by_sensor[dict(labels)["sensor"]] = value
+        by_sensor = sensor_values(pair_metrics.body)
         differing = [
             (key, reading[key], by_sensor.get(sensor))
             for key, sensor, digits in pairs

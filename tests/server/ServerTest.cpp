@@ -206,6 +206,42 @@ TEST_F(ServerTest, RequestsThatCameDuringAReadingAllGetIt)
     EXPECT_EQ(1, server.ReadingsTaken());
 }
 
+// The board's page keeps a reading every kHistorySampleMs whether anyone scrapes or not;
+// a reading a scrape just took serves instead of one of its own, so the board is read no
+// more often for it.
+TEST_F(ServerTest, KeepsAReadingEveryFewSecondsScrapedOrNot)
+{
+    RunningServer server;
+    TestClient client(server.Port());
+    ASSERT_TRUE(client.Connected());
+    const auto keptOnThePage = [&] {
+        if (!client.Send(TestClient::Get("/history.json")))
+            return -1;
+        const std::string body = client.Receive().body;
+        int kept = 0;
+        for (auto at = body.find("\"time\""); at != std::string::npos; at = body.find("\"time\"", at + 1))
+            ++kept;
+        return kept;
+    };
+    EXPECT_EQ(0, keptOnThePage()) << "nothing kept before the first beat";
+    for (int beat = 1; beat <= 3; ++beat) {
+        server.clock.Advance(exporter::kHistorySampleMs);
+        server.Nudge();
+        ASSERT_TRUE(WaitFor([&] { return keptOnThePage() == beat; })) << "beat " << beat << ": " << keptOnThePage();
+    }
+    EXPECT_EQ(3, server.ReadingsTaken()) << "one reading a beat, with nobody scraping";
+
+    server.clock.Advance(exporter::kHistorySampleMs - 200);
+    ASSERT_TRUE(client.Send(TestClient::Get("/metrics")));
+    EXPECT_EQ(4, CpuTempOf(client.Receive()));
+    server.clock.Advance(200);  // the next beat, while the scrape's reading is fresh
+    server.Nudge();
+    ASSERT_TRUE(WaitFor([&] { return keptOnThePage() == 4; })) << keptOnThePage();
+    EXPECT_EQ(4, server.ReadingsTaken()) << "the scrape's reading was kept";
+    ASSERT_TRUE(client.Send(TestClient::Get("/history.json")));
+    EXPECT_NE(std::string::npos, client.Receive().body.find("\"cpu_temp_c\": 4,"));
+}
+
 TEST_F(ServerTest, AReadingThatWaitsForABusHoldsUpNoOtherConnection)
 {
     RunningServer server;

@@ -56,6 +56,8 @@ import make_msi  # noqa: E402  (the package's own version and product-code rules
 
 INSTALLED = "C:\\Program Files (x86)\\Vantoro"  # a 32-bit package in a 64-bit prefix
 SHORTCUT = "Fenwyle 硬件监控与调压.lnk"
+PAGE_SHORTCUT = "传感器曲线.lnk"  # the service feature's: the board's page in the default browser
+PAGE_ARGUMENTS = '--open-page "[VANTOROLISTEN]"'  # the tool opens the page where the service listens
 UNINSTALL_KEYS = [
     r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall",
     r"HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall",
@@ -172,6 +174,7 @@ def check_tables(msi, stage, version):
     check("no port-driver library anywhere in it", "winio" not in (" ".join(names) + streams).lower(), streams)
     shortcut = rows_by(msi, "Shortcut", "Shortcut").get("DialogShortcut", {})
     check("the shortcut to the dialog, in Chinese", shortcut.get("Name", "").endswith("|" + SHORTCUT[:-4]), shortcut)
+    check_page_shortcut_table(msi)
 
     features = rows_by(msi, "Feature", "Feature")
     service = features.get("ExporterService", {})
@@ -340,6 +343,34 @@ def check_shipped(wine, msi, stage, version):
     check("no file or folder left", folder_holds(folder) is None, folder_holds(folder))
     check("no shortcut left", not os.path.exists(shortcut), shortcut)
     check("no uninstall entry left", uninstall_entries(wine) == [], uninstall_entries(wine))
+
+
+def check_page_shortcut_table(msi):
+    """The page's shortcut: in Chinese, the tool with the service's own listen value, in the
+    service feature only."""
+    row = rows_by(msi, "Shortcut", "Shortcut").get("PageShortcut", {})
+    check("the page's shortcut, in Chinese", row.get("Name", "").endswith("|" + PAGE_SHORTCUT[:-4]), row)
+    check("it runs the tool with the service's address", row.get("Arguments") == PAGE_ARGUMENTS, row)
+    features = [r["Feature_"] for r in table(msi, "FeatureComponents") if r["Component_"] == row.get("Component_")]
+    check("it comes with the service feature alone", features == ["ExporterService"], features)
+
+
+def check_page_shortcut(r, listen):
+    """After an installation with the service: the shortcut in the Start menu, read back,
+    opens the page where the service listens."""
+    menu = host_path(log_property(r.log, "ProgramMenuFolder") or "")
+    path = os.path.join(menu, PAGE_SHORTCUT)
+    check(
+        "the page's shortcut in the Start menu", os.path.exists(path), os.listdir(menu) if os.path.isdir(menu) else menu
+    )
+    if not os.path.exists(path):
+        return
+    data = open(path, "rb").read()
+    wanted = f'--open-page "{listen}"'
+    found = [
+        text for text in ("VantoroSensors.exe", wanted) if text.encode("utf-16-le") in data or text.encode() in data
+    ]
+    check(f"it runs VantoroSensors.exe {wanted}", len(found) == 2, (found, data[:600]))
 
 
 def build_packages(build, out, version):
@@ -596,8 +627,11 @@ def check_service_feature(wine, packages, board_program, library):
     check("for loopback: the firewall exception only taken away, never added", calls == [RULE_DELETE], calls)
     optional = [n for n in make_msi.OPTIONAL.values() if os.path.exists(os.path.join(folder, n))]
     check(
-        "the Prometheus and Alertmanager files installed", len(optional) == len(make_msi.OPTIONAL), folder_holds(folder)
+        "the Prometheus, Alertmanager and Grafana files installed",
+        len(optional) == len(make_msi.OPTIONAL),
+        folder_holds(folder),
     )
+    check_page_shortcut(r, listen)
     installed_files = folder_holds(folder)
     program = INSTALLED + "\\VantoroSensors.exe"
     state = sc_query(wine)
@@ -656,6 +690,7 @@ def check_service_feature(wine, packages, board_program, library):
     check("no file of the package left", folder_holds(folder) == users_files, folder_holds(folder))
     menu = log_property(r.log, "ProgramMenuFolder") or ""
     check("no shortcut left", not os.path.exists(os.path.join(host_path(menu), SHORTCUT)), menu)
+    check("no page shortcut left", not os.path.exists(os.path.join(host_path(menu), PAGE_SHORTCUT)), menu)
     check("no uninstall entry left", uninstall_entries(wine) == [], uninstall_entries(wine))
     readers = check_readings_left_bank_restored(board.stop())
     check("the service's two runs read the board", readers >= 2, readers)

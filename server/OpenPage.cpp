@@ -1,0 +1,33 @@
+#include "server/OpenPage.h"
+#include <windows.h>
+#include <shellapi.h>
+#include "exporter/PageAddress.h"
+#include "sensors/SensorsOptions.h"
+
+namespace {
+// ShellExecute reports success with a value above this (its older return convention).
+constexpr INT_PTR kShellExecuteFailedAtMost = 32;
+}  // namespace
+
+bool AsksToOpenPage(const std::vector<std::string>& args) { return !args.empty() && args[0] == kOpenPageOption; }
+
+int OpenPage(const std::vector<std::string>& args, SensorsOutput& err)
+{
+    if (args.size() > 2) {
+        err.Write("VantoroSensors: --open-page takes at most one [ADDRESS:]PORT\n");
+        return kExitBadArguments;
+    }
+    std::string url, problem;
+    if (!exporter::PageAddress(args.size() == 2 ? args[1] : std::string(), url, problem)) {
+        err.Write("VantoroSensors: --open-page: " + problem + "\n");
+        return kExitBadArguments;
+    }
+    const INT_PTR started
+        = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (started <= kShellExecuteFailedAtMost) {
+        err.Write("VantoroSensors: no browser could be started for " + url + " (ShellExecute error "
+            + std::to_string(static_cast<long long>(started)) + ")\n");
+        return kExitNoBrowser;
+    }
+    return kExitDone;
+}
