@@ -126,12 +126,12 @@ TEST(ServeOptions, TakesADrillOnlyForTheSimulatedBoardOnTheConsole)
         {{"--serve", "--simulated", "--drill", "fan-stop"}, true, DrillFault::FanStop, kDefaultDrillSeconds},
         {{"--serve", "--simulated", "--drill=fan-stop:40"}, true, DrillFault::FanStop, 40},
         {{"--drill", "12v-sag:5", "--simulated", "--serve", "9000"}, true, DrillFault::RailSag, 5},
-        {{"--serve", "--drill", "cpu-hot"}, false},
-        {{"--drill", "cpu-hot", "--simulated"}, false},
-        {{"--install-service", "--simulated", "--drill", "cpu-hot"}, false},
-        {{"--service", "--serve", "--simulated", "--drill", "cpu-hot"}, false},
-        {{"--serve", "--simulated", "--drill", "smoke"}, false},
-        {{"--serve", "--simulated", "--drill"}, false},
+        {{"--serve", "--drill", "cpu-hot"}, false, DrillFault::None, 0},
+        {{"--drill", "cpu-hot", "--simulated"}, false, DrillFault::None, 0},
+        {{"--install-service", "--simulated", "--drill", "cpu-hot"}, false, DrillFault::None, 0},
+        {{"--service", "--serve", "--simulated", "--drill", "cpu-hot"}, false, DrillFault::None, 0},
+        {{"--serve", "--simulated", "--drill", "smoke"}, false, DrillFault::None, 0},
+        {{"--serve", "--simulated", "--drill"}, false, DrillFault::None, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Joined(c.args));
