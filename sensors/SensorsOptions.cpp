@@ -33,6 +33,7 @@ const char kUsageBeforeFormats[]
       "       VantoroSensors --serve [[ADDRESS:]PORT] [--allow CIDR[,CIDR...]] [--simulated [--drill NAME[:SECONDS]]]\n"
       "       VantoroSensors --install-service [--serve [ADDRESS:]PORT] [--allow CIDR,...] [--simulated]\n"
       "       VantoroSensors --uninstall-service\n"
+      "       VantoroSensors --open-page [[ADDRESS:]PORT]\n"
       "       VantoroSensors --help\n"
       "\n"
       "Reads the board's hardware monitor as the Vantoro dialog shows it: CPU and system\n"
@@ -56,15 +57,18 @@ const char kUsageAfterFormats[]
       "                  started at boot with no one logged on (needs an administrator, and\n"
       "                  a folder only administrators can change, such as Program Files)\n"
       "  --uninstall-service  stop the service and remove it (needs an administrator)\n"
+      "  --open-page [[ADDRESS:]PORT]  open the board's page of the exporter there in the\n"
+      "                  default browser (0.0.0.0 opens 127.0.0.1), as the Start menu's page does\n"
       "\n"
       "Needs WinIo32.dll (or WinIo.dll) and its driver in the program's own folder.\n"
       "Other programs reading the same chip and SMBus are waited for (up to 2 s per bus); a\n"
       "reading they keep the bus from is reported on standard error and not printed.\n"
       "Exit codes: 0 done or stopped with Ctrl+C, 2 port access refused, 64 bad arguments,\n"
       "68 the address is not this machine's, 69 the port is taken, 70 the service could not\n"
-      "be installed or removed, 71 the network could not be started, 74 the output could not\n"
-      "be written (stopped at once), 75 a reading was not taken, 77 an administrator is needed,\n"
-      "78 others than the administrators can change the program's folder (the service).\n";
+      "be installed or removed, 71 the network could not be started, 72 no browser was started,\n"
+      "74 the output could not be written (stopped at once), 75 a reading was not taken, 77 an\n"
+      "administrator is needed, 78 others than the administrators can change the program's\n"
+      "folder (the service).\n";
 
 }  // namespace
 
