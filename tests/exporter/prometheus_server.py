@@ -17,11 +17,6 @@ output is printed first. Standard library only.
 import json
 import os
 import re
-import shutil
-import signal
-import subprocess
-import sys
-import tempfile
 import time
 import urllib.error
 import urllib.parse
@@ -29,14 +24,11 @@ import urllib.request
 from dataclasses import dataclass
 from typing import Callable
 
+from server_process import HTTP_TIMEOUT_S, POLL_S, ServerProcess
+
 JOB = "vantoro"
 SCRAPE_INTERVAL = "1s"
 SCRAPE_TIMEOUT = "800ms"  # below the interval, as Prometheus requires
-START_TIMEOUT_S = 30.0  # from the process start to "ready" on the HTTP API
-STOP_TIMEOUT_S = 10.0  # from SIGTERM to the process's end, then SIGKILL
-POLL_S = 0.2  # between two rounds of queries while waiting
-HTTP_TIMEOUT_S = 5.0  # one HTTP request to the server
-LOG_TAIL_LINES = 40  # of the server's output, printed on failure
 
 # Prometheus logs the address it took: 'msg="Listening on" address=127.0.0.1:40123'.
 LISTENING = re.compile(r'msg="Listening on" address=(127\.0\.0\.1:\d+)')
@@ -73,73 +65,34 @@ class PrometheusError(RuntimeError):
     """The server did not start, did not answer, or did not reach the state asked for."""
 
 
-class PrometheusServer:
+class PrometheusServer(ServerProcess):
     """Debian's prometheus on 127.0.0.1, scraping `target` (host:port, or a list) as job
     "vantoro"; `rule_files` (paths) evaluated, their alarms sent to `alertmanager` (host:port)."""
 
     def __init__(self, target, binary="prometheus", metrics_path="/metrics", rule_files=(), alertmanager=None):
+        super().__init__(binary, "prometheus", PrometheusError)  # its folder: prometheus.yml, the log, tsdb/
         self.scraped = [target] if isinstance(target, str) else list(target)
-        self.binary = binary
         self.metrics_path = metrics_path
         self.rule_files = list(rule_files)
         self.alertmanager = alertmanager
-        self.folder = None  # the temporary folder: prometheus.yml, prometheus.log, tsdb/
-        self.address = None  # host:port of the HTTP API, once started
-        self.process = None
 
-    def __enter__(self):
-        try:
-            self.start()
-        except BaseException:
-            self._print_log_tail()
-            self.stop()
-            raise
-        return self
-
-    def __exit__(self, exc_type, exc, tb):
-        if exc_type is not None:
-            self._print_log_tail()
-        self.stop()
-        return False
-
-    @property
-    def log_path(self):
-        return os.path.join(self.folder, "prometheus.log")
-
-    def start(self):
-        self.folder = tempfile.mkdtemp(prefix="vantoro-prometheus-")
+    def arguments(self):
         config = os.path.join(self.folder, "prometheus.yml")
         with open(config, "w", encoding="utf-8") as f:
             json.dump(self._config(), f, indent=2)  # JSON is YAML
-        with open(self.log_path, "wb") as log:
-            self.process = subprocess.Popen(
-                [
-                    self.binary,
-                    f"--config.file={config}",
-                    "--web.listen-address=127.0.0.1:0",
-                    f"--storage.tsdb.path={os.path.join(self.folder, 'tsdb')}",
-                    "--no-storage.tsdb.use-lockfile",
-                ],
-                stdin=subprocess.DEVNULL,
-                stdout=log,
-                stderr=subprocess.STDOUT,
-                cwd=self.folder,
-            )
-        self._wait_ready()
+        return [
+            f"--config.file={config}",
+            "--web.listen-address=127.0.0.1:0",
+            f"--storage.tsdb.path={os.path.join(self.folder, 'tsdb')}",
+            "--no-storage.tsdb.use-lockfile",
+        ]
 
-    def stop(self):
-        """Ends the server by its process id and removes its folder; safe to call again."""
-        if self.process is not None and self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(timeout=STOP_TIMEOUT_S)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        self.process = None
-        if self.folder is not None:
-            shutil.rmtree(self.folder, ignore_errors=True)
-            self.folder = None
+    def find_address(self):
+        """The port the kernel chose, as the server logs it."""
+        if self.address is None:
+            found = LISTENING.search(self.log())
+            return found.group(1) if found else None
+        return self.address
 
     def query(self, expr):
         """An instant query's result as a list of Sample (a scalar gives one, without labels)."""
@@ -200,26 +153,6 @@ class PrometheusServer:
             config["alerting"] = {"alertmanagers": [{"static_configs": [{"targets": [self.alertmanager]}]}]}
         return config
 
-    def _wait_ready(self):
-        deadline = time.monotonic() + START_TIMEOUT_S
-        last = "no address in its output yet"
-        while time.monotonic() < deadline:
-            if self.process.poll() is not None:
-                raise PrometheusError(f"{self.binary} ended at start with exit status {self.process.returncode}")
-            if self.address is None:
-                with open(self.log_path, encoding="utf-8", errors="replace") as f:
-                    found = LISTENING.search(f.read())
-                self.address = found.group(1) if found else None
-            if self.address is not None:
-                try:
-                    with urllib.request.urlopen(f"http://{self.address}/-/ready", timeout=HTTP_TIMEOUT_S) as r:
-                        if r.status == 200:
-                            return
-                except (urllib.error.URLError, OSError) as e:
-                    last = f"/-/ready: {e}"
-            time.sleep(POLL_S)
-        raise PrometheusError(f"{self.binary} not ready within {START_TIMEOUT_S} s ({last})")
-
     def _api(self, endpoint, params):
         url = f"http://{self.address}/api/v1/{endpoint}?{urllib.parse.urlencode(params)}"
         try:
@@ -240,15 +173,6 @@ class PrometheusServer:
             return call()
         except (PrometheusError, OSError, ValueError) as e:
             return f"<{e}>"
-
-    def _print_log_tail(self):
-        if self.folder is None or not os.path.exists(self.log_path):
-            return
-        with open(self.log_path, encoding="utf-8", errors="replace") as f:
-            tail = f.readlines()[-LOG_TAIL_LINES:]
-        print(f"--- the last {len(tail)} lines of {self.binary}'s output:", file=sys.stderr)
-        sys.stderr.writelines(tail)
-        print("---", file=sys.stderr)
 
 
 def _describe(seen):
