@@ -286,9 +286,7 @@ void ExporterServer::ServeReadings(const exporter::Moment& now)
         if (m_cache.Fresh(now.ms)) {
             client->connection.Serve(m_cache.Served(now.ms), now);
         } else if (!m_cache.InProgress()) {
-            m_cache.Begin(now.ms, now.utc);
-            m_reading.Begin();
-            ++m_counts.readings;
+            BeginReading(now);
         }
     }
 }
@@ -310,11 +308,15 @@ void ExporterServer::KeepHistory(const exporter::Moment& now)
     // The reading under way is kept when done, or one begins now: through the cache, so
     // readings still begin at least kReadingReuseMs apart.
     m_sampleWanted = true;
-    if (!m_cache.InProgress()) {
-        m_cache.Begin(now.ms, now.utc);
-        m_reading.Begin();
-        ++m_counts.readings;
-    }
+    if (!m_cache.InProgress())
+        BeginReading(now);
+}
+
+void ExporterServer::BeginReading(const exporter::Moment& now)
+{
+    m_cache.Begin(now.ms, now.utc);
+    m_reading.Begin();
+    ++m_counts.readings;
 }
 
 void ExporterServer::DropClosed()

@@ -95,6 +95,8 @@ private:
     void Send(Client& client, const exporter::Moment& now);
     void ServeReadings(const exporter::Moment& now);
     void KeepHistory(const exporter::Moment& now);
+    // Asks the reading thread for a reading, through the cache.
+    void BeginReading(const exporter::Moment& now);
     void DropClosed();
     long WaitMs(const exporter::Moment& now) const;
 
