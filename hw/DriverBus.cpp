@@ -1,12 +1,9 @@
 #include "hw/DriverBus.h"
 #include <vector>
 #include "platform/ProgramPath.h"
+#include "platform/SystemLibrary.h"
 
 namespace {
-template <typename Fn> Fn Export(HMODULE module, const char* name)
-{
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
@@ -73,9 +70,9 @@ bool DriverBus::LoadFrom(const std::wstring& path)
     HMODULE library = LoadLibraryExW(loadable.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (library == nullptr)
         return false;  // damaged, or built for the other architecture
-    InitializeFn initialize = Export<InitializeFn>(library, "InitializeWinIo");
-    GetPortValFn getPortVal = Export<GetPortValFn>(library, "GetPortVal");
-    SetPortValFn setPortVal = Export<SetPortValFn>(library, "SetPortVal");
+    InitializeFn initialize = LibraryFunction<InitializeFn>(library, "InitializeWinIo");
+    GetPortValFn getPortVal = LibraryFunction<GetPortValFn>(library, "GetPortVal");
+    SetPortValFn setPortVal = LibraryFunction<SetPortValFn>(library, "SetPortVal");
     if (!initialize || !getPortVal || !setPortVal) {
         FreeLibrary(library);
         return false;

@@ -1,15 +1,9 @@
 #include "server/MachineName.h"
 #include <windows.h>
 #include <string>
+#include "platform/SystemLibrary.h"
 
 namespace {
-
-// A function of a library loaded at run time, as its type (through void*, which the
-// compiler lets any function pointer pass).
-template <typename Call> Call Function(HMODULE module, const char* name)
-{
-    return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 constexpr DWORD kNameChars = 256;  // a DNS host name or a workgroup fits, with room
 
@@ -42,7 +36,7 @@ void Versions(exporter::MachineName& machine)
 {
     using RtlGetVersionCall = LONG(WINAPI*)(OSVERSIONINFOW*);
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    const auto rtlGetVersion = ntdll != nullptr ? Function<RtlGetVersionCall>(ntdll, "RtlGetVersion") : nullptr;
+    const auto rtlGetVersion = ntdll != nullptr ? LibraryFunction<RtlGetVersionCall>(ntdll, "RtlGetVersion") : nullptr;
     OSVERSIONINFOW info {};
     info.dwOSVersionInfoSize = sizeof info;
     if (rtlGetVersion == nullptr || rtlGetVersion(&info) != 0)
@@ -72,8 +66,7 @@ std::string Architecture()
     }
 }
 
-// netapi32 has no import in the program: loaded by its full path in the system folder,
-// never from the program's own folder or the current one.
+// netapi32 has no import in the program: loaded from the system folder.
 std::string Workgroup()
 {
     struct WkstaInfo100 {  // WKSTA_INFO_100
@@ -84,17 +77,12 @@ std::string Workgroup()
     };
     using NetWkstaGetInfoCall = DWORD(WINAPI*)(wchar_t*, DWORD, BYTE**);
     using NetApiBufferFreeCall = DWORD(WINAPI*)(void*);
-    wchar_t path[MAX_PATH];
-    const UINT folder = GetSystemDirectoryW(path, MAX_PATH);
-    if (folder == 0 || folder + 14 >= MAX_PATH)
-        return std::string();
-    lstrcpyW(path + folder, L"\\netapi32.dll");
-    const HMODULE netapi = LoadLibraryW(path);
+    const HMODULE netapi = LoadSystemLibrary(L"netapi32.dll");
     if (netapi == nullptr)
         return std::string();
     std::string group;
-    const auto getInfo = Function<NetWkstaGetInfoCall>(netapi, "NetWkstaGetInfo");
-    const auto freeBuffer = Function<NetApiBufferFreeCall>(netapi, "NetApiBufferFree");
+    const auto getInfo = LibraryFunction<NetWkstaGetInfoCall>(netapi, "NetWkstaGetInfo");
+    const auto freeBuffer = LibraryFunction<NetApiBufferFreeCall>(netapi, "NetApiBufferFree");
     BYTE* buffer = nullptr;
     if (getInfo != nullptr && freeBuffer != nullptr && getInfo(nullptr, 100, &buffer) == 0 && buffer != nullptr) {
         group = Utf8(reinterpret_cast<WkstaInfo100*>(buffer)->langroup);

@@ -5,6 +5,7 @@
 #include <vector>
 #include "hw/DriverBus.h"
 #include "platform/CodePageText.h"
+#include "platform/SystemLibrary.h"
 
 namespace {
 
@@ -121,8 +122,8 @@ std::string WellKnownSid(WELL_KNOWN_SID_TYPE type, std::vector<BYTE>& sid)
     return SidText(sid.data());
 }
 
-// netapi32's members of a local group, by level 0 (their SIDs). Its import would tie the
-// program to a library it needs only here, so it is loaded by its full system path.
+// netapi32's members of a local group, by level 0 (their SIDs); netapi32 is loaded from
+// the system folder (platform/SystemLibrary.h).
 struct LocalGroupMember {
     PSID sid;
 };
@@ -139,17 +140,11 @@ void AddAdministratorsGroupMembers(PSID administrators, std::vector<std::string>
     SID_NAME_USE use;
     if (!LookupAccountSidW(nullptr, administrators, name, &nameLength, domain, &domainLength, &use))
         return;  // the group's name in this system's language
-    wchar_t system[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return;
-    HMODULE netapi = LoadLibraryW((std::wstring(system) + L"\\netapi32.dll").c_str());
+    HMODULE netapi = LoadSystemLibrary(L"netapi32.dll");
     if (netapi == nullptr)
         return;
-    const auto getMembers = reinterpret_cast<NetLocalGroupGetMembersFn>(
-        reinterpret_cast<void*>(GetProcAddress(netapi, "NetLocalGroupGetMembers")));
-    const auto freeBuffer
-        = reinterpret_cast<NetApiBufferFreeFn>(reinterpret_cast<void*>(GetProcAddress(netapi, "NetApiBufferFree")));
+    const auto getMembers = LibraryFunction<NetLocalGroupGetMembersFn>(netapi, "NetLocalGroupGetMembers");
+    const auto freeBuffer = LibraryFunction<NetApiBufferFreeFn>(netapi, "NetApiBufferFree");
     LPBYTE buffer = nullptr;
     DWORD read = 0, total = 0;
     if (getMembers != nullptr && freeBuffer != nullptr
