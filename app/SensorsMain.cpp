@@ -6,16 +6,17 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "sensors/ChosenBus.h"
+#include "tool/ChosenBus.h"
 #include "sensors/ConsolePacing.h"
-#include "sensors/FileOutput.h"
+#include "tool/ConsoleStop.h"
+#include "tool/FileOutput.h"
 #include "sensors/SensorsOptions.h"
 #include "sensors/SensorsRun.h"
 #include "server/OpenPage.h"
 #include "server/ServeOptions.h"
 #include "server/ServeRun.h"
 #include "service/InstallerCommand.h"
-#include "service/ServiceControl.h"
+#include "service/ServiceCommand.h"
 #include "service/ServiceMain.h"
 
 namespace {
@@ -24,13 +25,13 @@ namespace {
 // its connections closed and the reading under way finished.
 class ConsoleServeHost : public ServeHost {
 public:
-    ConsoleServeHost(SensorsOutput& out, SensorsOutput& err, bool simulated, const SimDrill& drill) :
+    ConsoleServeHost(OutputSink& out, OutputSink& err, bool simulated, const SimDrill& drill) :
         m_out(out), m_err(err), m_simulated(simulated), m_drill(drill)
     {
     }
     void Listening(ExporterServer& server, const std::string& address) override
     {
-        m_console = std::make_unique<ConsolePacing>([&server] { server.RequestStop(); });
+        m_console = std::make_unique<ConsoleStop>([&server] { server.RequestStop(); });
         m_out.Write("VantoroSensors: serving the " + std::string(m_simulated ? "simulated board's" : "board's")
             + " readings at http://" + address + "/metrics (Ctrl+C stops)\n");
         if (m_drill.fault != DrillFault::None)
@@ -40,11 +41,11 @@ public:
     void Warning(const std::string& line) override { m_err.Write(line); }
 
 private:
-    SensorsOutput& m_out;
-    SensorsOutput& m_err;
+    OutputSink& m_out;
+    OutputSink& m_err;
     bool m_simulated;
     SimDrill m_drill;
-    std::unique_ptr<ConsolePacing> m_console;
+    std::unique_ptr<ConsoleStop> m_console;
 };
 
 int ServeMain(const std::vector<std::string>& args, FileOutput& out, FileOutput& err)

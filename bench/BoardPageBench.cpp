@@ -17,7 +17,7 @@ constexpr int kRounds = 200;  // each page made this many times; the mean is pri
 exporter::ServedReading Reading(int i)
 {
     exporter::ServedReading r;
-    r.ok = true;
+    r.taken = true;
     r.readings.cpuTempC = 42 + i % 9;
     r.readings.sysTempC = 31 + i % 4;
     r.readings.cpuVolts = 1.296;

@@ -7,7 +7,7 @@
 #include "bench/BenchClock.h"
 #include "hw/PortIo.h"
 #include "platform/TickClock.h"
-#include "sensors/SensorsRun.h"
+#include "tool/ReadBoard.h"
 #include "sim/SimBoard.h"
 #include "tests/support/RecordingBus.h"
 #include "ui/VantoroDlg.h"

@@ -2,7 +2,7 @@
 #include <cmath>
 #include "exporter/HistoryPlot.h"
 #include "exporter/HtmlText.h"
-#include "exporter/MetricsPage.h"
+#include "readings/DecimalText.h"
 
 namespace exporter {
 
@@ -16,6 +16,9 @@ const char kStyle[] = "body{font-family:sans-serif;margin:1em;color:#222}"
 
 const SensorKind kPlots[] = {SensorKind::Temperature, SensorKind::Fan, SensorKind::Voltage};
 const char* const kPlotIds[] = {"temperatures", "fans", "voltages"};
+
+// The decimals the dialog shows of the sensor: whole degrees and rpm, volts to 0.01 V.
+int Shown(const Sensor& sensor) { return sensor.kind.shownDecimals; }
 
 // A number with exactly the given decimals, as the dialog shows them ("1.30"); "—" for none.
 std::string Cell(double value, int decimals)
@@ -32,20 +35,20 @@ std::string Cell(double value, int decimals)
 }
 
 // The mean one decimal finer than the readings' whole degrees and rpm; volts as the rest.
-int MeanDecimals(const BoardSensor& sensor) { return sensor.decimals > 0 ? sensor.decimals : 1; }
+int MeanDecimals(const Sensor& sensor) { return Shown(sensor) > 0 ? Shown(sensor) : 1; }
 
 std::string ReadingsTable(const HistorySample* newest, const ReadingHistory& history)
 {
     std::string html = u8"<table id=\"readings\">\n<thead><tr><th>传感器</th><th>当前</th><th>最低</th><th>最高</th>"
                        u8"<th>平均</th></tr></thead>\n<tbody>\n";
-    for (std::size_t i = 0; i < kBoardSensorCount; ++i) {
-        const BoardSensor& sensor = kBoardSensors[i];
+    for (std::size_t i = 0; i < kSensorCount; ++i) {
+        const Sensor& sensor = kSensors[i];
         const SensorSummary& summary = history.Summary(i);
         const double now = newest != nullptr ? newest->values[i] : std::nan("");
         const bool any = summary.count > 0;
-        html += "<tr id=\"" + std::string(sensor.name) + "\"><th>" + HtmlEscaped(sensor.label) + "</th>"
-            + Cell(now, sensor.decimals) + Cell(any ? summary.lowest : std::nan(""), sensor.decimals)
-            + Cell(any ? summary.highest : std::nan(""), sensor.decimals)
+        html += "<tr id=\"" + std::string(sensor.key) + "\"><th>" + HtmlEscaped(sensor.labelUtf8) + "</th>"
+            + Cell(now, Shown(sensor)) + Cell(any ? summary.lowest : std::nan(""), Shown(sensor))
+            + Cell(any ? summary.highest : std::nan(""), Shown(sensor))
             + Cell(any ? summary.Mean() : std::nan(""), MeanDecimals(sensor)) + "</tr>\n";
     }
     return html + "</tbody>\n</table>\n";
@@ -57,10 +60,10 @@ std::string Plot(const ReadingHistory& history, std::size_t plot)
     std::string html = "<h3>" + std::string(PlotTitle(kind)) + "</h3>\n" + HistoryPlot(history, kind, kPlotIds[plot]);
     html += "<ul class=\"legend\">";
     std::size_t line = 0;
-    for (const BoardSensor& sensor : kBoardSensors) {
-        if (sensor.kind == kind)
+    for (const Sensor& sensor : kSensors) {
+        if (sensor.kind.kind == kind)
             html += "<li><span style=\"color:" + std::string(HistoryPlotColour(line++)) + "\">&#9632;</span> "
-                + HtmlEscaped(sensor.label) + "</li>";
+                + HtmlEscaped(sensor.labelUtf8) + "</li>";
     }
     return html + "</ul>\n";
 }
@@ -79,9 +82,9 @@ std::string BoardPage(const ReadingHistory& history, const ExporterIdentity& ide
     html += "<p id=\"taken\">"
         + (newest != nullptr ? u8"读数时间 " + IsoTime(newest->takenAt) + " (UTC)" : u8"还没有读数")
         + (identity.simulated ? std::string(u8"，模拟主板") : std::string()) + "</p>\n";
-    if (newest != nullptr && !newest->ok)
+    if (newest != nullptr && !newest->taken)
         html += u8"<p class=\"failed\" id=\"failed\">这次没有取到读数：另一个程序占用了 "
-            + HtmlEscaped(newest->heldBus != nullptr ? newest->heldBus : "") + u8" 总线。</p>\n";
+            + HtmlEscaped(HeldBusLabel(newest->heldBus)) + u8" 总线。</p>\n";
     html += ReadingsTable(newest, history);
     html += u8"<p id=\"since\">最低、最高与平均：自启动以来每 " + std::to_string(kHistorySampleMs / 1000)
         + u8" 秒一次，共 " + std::to_string(history.Added()) + u8" 次读数。</p>\n";

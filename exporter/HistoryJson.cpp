@@ -1,6 +1,6 @@
 #include "exporter/HistoryJson.h"
 #include <cmath>
-#include "exporter/MetricsPage.h"
+#include "readings/DecimalText.h"
 
 namespace exporter {
 
@@ -11,11 +11,11 @@ std::string HistoryJson(const ReadingHistory& history)
     for (std::size_t i = 0; i < history.Size(); ++i) {
         const HistorySample& s = history.At(i);
         json += std::string(i == 0 ? "\n" : ",\n") + "{\"time\": \"" + IsoTime(s.takenAt)
-            + "\", \"ok\": " + (s.ok ? "true" : "false");
-        for (std::size_t k = 0; k < kBoardSensorCount; ++k) {
+            + "\", \"ok\": " + (s.taken ? "true" : "false");
+        for (std::size_t k = 0; k < kSensorCount; ++k) {
             const float value = s.values[k];
-            json += std::string(", \"") + kBoardSensors[k].name
-                + "\": " + (std::isnan(value) ? std::string("null") : DecimalText(value, kBoardSensors[k].kept));
+            json += std::string(", \"") + kSensors[k].key + "\": "
+                + (std::isnan(value) ? std::string("null") : DecimalText(value, kSensors[k].kind.finestDecimals));
         }
         json += "}";
     }

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-#include "exporter/MetricsPage.h"
+#include "readings/DecimalText.h"
 
 namespace exporter {
 
@@ -39,11 +39,21 @@ const char* const kColours[] = {"#c0392b", "#2471a3", "#1e8449", "#b9770e"};
 std::vector<std::size_t> SensorsOf(SensorKind kind)
 {
     std::vector<std::size_t> sensors;
-    for (std::size_t i = 0; i < kBoardSensorCount; ++i) {
-        if (kBoardSensors[i].kind == kind)
+    for (std::size_t i = 0; i < kSensorCount; ++i) {
+        if (kSensors[i].kind.kind == kind)
             sensors.push_back(i);
     }
     return sensors;
+}
+
+// The decimals the dialog shows of the kind's sensors.
+int ShownDecimals(SensorKind kind)
+{
+    for (const SensorKindRow& row : kSensorKinds) {
+        if (row.kind == kind)
+            return row.shownDecimals;
+    }
+    return 0;
 }
 
 std::string Number(double value, int decimals) { return DecimalText(value, decimals); }
@@ -85,7 +95,7 @@ std::string HistoryPlot(const ReadingHistory& history, SensorKind kind, const ch
     const double widen = std::max(0.0, NarrowestRange(kind) - (high - low)) / 2;
     low -= widen;
     high += widen;
-    const int decimals = kind == SensorKind::Voltage ? 2 : 0;
+    const int decimals = ShownDecimals(kind);
 
     const int width = kMarginLeft + kPlotWidth + kMarginRight;
     const int height = kMarginTop + kPlotHeight + kMarginBottom;

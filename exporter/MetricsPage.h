@@ -7,11 +7,12 @@
 // force, from register 0x12 of the voltage-control device as the reading read it
 // (vantoro_voltage_setting_raise_volts). Then the exporter's own series.
 // Every number is written with a '.' decimal point whatever the locale, every family has
-// HELP and TYPE lines, and the page ends with a line break. A reading not taken gives no
-// sensor series at all; a fan without a reading gives none for that fan.
+// HELP and TYPE lines, and the page ends with a line break (readings/MetricsText.h writes it). A reading not taken
+// gives no sensor series at all; a fan without a reading gives none for that fan.
 #pragma once
 #include <string>
 #include "exporter/ServedReading.h"
+#include "readings/DecimalText.h"
 
 namespace exporter {
 
@@ -25,12 +26,5 @@ constexpr char kChipName[] = "ZR-410/ZR-420 hardware monitor at ISA port 0x295";
 constexpr char kSystemName[] = "Windows";
 
 std::string MetricsPage(const ServedReading& reading, const ExporterIdentity& identity);
-
-// A number in the format's form, at most the given decimals, trailing zeros dropped:
-// 12.144, 1.3, 47, -0.022. Never a locale's comma.
-std::string DecimalText(double value, int decimals);
-
-// A label value with the format's escapes: backslash, double quote, line feed.
-std::string LabelEscaped(const std::string& value);
 
 }  // namespace exporter

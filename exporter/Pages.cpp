@@ -2,7 +2,7 @@
 #include "exporter/BoardPage.h"
 #include "exporter/HistoryJson.h"
 #include "exporter/MetricsPage.h"
-#include "sensors/ReadingFormat.h"
+#include "readings/ReadingText.h"
 
 namespace exporter {
 
@@ -20,13 +20,9 @@ Response Page(const char* contentType, std::string body)
 // bus another program held, and that another try may succeed.
 Response ReadingsPage(const ServedReading& reading, const ExporterIdentity& identity)
 {
-    if (reading.ok)
-        return Page("application/json",
-            FormatReading(OutputFormat::Json, reading.takenAt, reading.readings, identity.simulated));
-    Response response = Page("application/json",
-        "{\"time\": \"" + IsoTime(reading.takenAt) + "\", \"simulated\": " + (identity.simulated ? "true" : "false")
-            + ", \"error\": \"reading not taken: another program held the " + (reading.heldBus ? reading.heldBus : "")
-            + " bus past the wait\"}\n");
+    if (reading.taken)
+        return Page("application/json", JsonReading(reading.takenAt, reading.readings, identity.simulated));
+    Response response = Page("application/json", JsonNotTaken(reading.takenAt, reading.heldBus, identity.simulated));
     response.status = 503;
     response.fields.push_back({"Retry-After", "1"});
     return response;

@@ -1,5 +1,4 @@
 #include "exporter/ReadingCache.h"
-#include <cstring>
 #include "exporter/ExporterLimits.h"
 
 namespace exporter {
@@ -16,28 +15,15 @@ void ReadingCache::Begin(std::uint64_t nowMs, const UtcTime& utc)
     m_beganUtc = utc;
 }
 
-void ReadingCache::Done(const SensorReadings& readings)
+void ReadingCache::Finished(const BoardReading& reading)
 {
-    m_last.ok = true;
-    m_last.heldBus = nullptr;
-    m_last.readings = readings;
-    Finish();
-}
-
-void ReadingCache::NotTaken(const char* heldBus)
-{
-    m_last.ok = false;
-    m_last.heldBus = heldBus;
-    m_last.readings = SensorReadings();
-    if (heldBus != nullptr && std::strcmp(heldBus, "smbus") == 0)
+    static_cast<BoardReading&>(m_last) = reading;
+    if (!reading.taken)
+        m_last.readings = SensorReadings();
+    if (reading.heldBus == HeldBus::Smbus)
         ++m_last.skippedSmbus;
-    else
+    else if (reading.heldBus == HeldBus::SensorChip)
         ++m_last.skippedIsa;
-    Finish();
-}
-
-void ReadingCache::Finish()
-{
     m_last.takenAt = m_beganUtc;
     m_lastBeganMs = m_beganMs;
     m_have = true;

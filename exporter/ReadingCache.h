@@ -19,17 +19,14 @@ public:
 
     // A reading begins now; the caller takes it.
     void Begin(std::uint64_t nowMs, const UtcTime& utc);
-    // The reading begun last is done: taken, or not because another program held the bus
-    // named ("isa" or "smbus") past the wait.
-    void Done(const SensorReadings& readings);
-    void NotTaken(const char* heldBus);
+    // The reading begun last is over: taken, or not because another program held a bus
+    // past the wait (counted by bus), or because its wait was cancelled (not counted).
+    void Finished(const BoardReading& reading);
 
     // The last reading done, with its age at nowMs and the counts so far.
     ServedReading Served(std::uint64_t nowMs) const;
 
 private:
-    void Finish();
-
     ServedReading m_last;
     bool m_have = false;
     bool m_inProgress = false;

@@ -8,10 +8,10 @@ void ReadingHistory::Add(const ServedReading& reading, std::uint64_t nowMs)
     HistorySample& sample = m_ring[m_next];
     sample.ms = nowMs >= reading.ageMs ? nowMs - reading.ageMs : 0;
     sample.takenAt = reading.takenAt;
-    sample.ok = reading.ok;
+    sample.taken = reading.taken;
     sample.heldBus = reading.heldBus;
-    for (std::size_t i = 0; i < kBoardSensorCount; ++i) {
-        const double value = reading.ok ? kBoardSensors[i].of(reading.readings) : std::nan("");
+    for (std::size_t i = 0; i < kSensorCount; ++i) {
+        const double value = reading.taken ? kSensors[i].Number(reading.readings) : std::nan("");
         sample.values[i] = static_cast<float>(value);
         if (std::isnan(value))
             continue;

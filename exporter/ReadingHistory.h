@@ -6,9 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include "exporter/BoardSensors.h"
 #include "exporter/ExporterLimits.h"
 #include "exporter/ServedReading.h"
+#include "readings/SensorTable.h"
 
 namespace exporter {
 
@@ -17,9 +17,9 @@ namespace exporter {
 struct HistorySample {
     std::uint64_t ms = 0;  // on the server's steady clock
     UtcTime takenAt;
-    bool ok = false;
-    const char* heldBus = nullptr;  // when not taken: the bus another program held, "isa" or "smbus"
-    std::array<float, kBoardSensorCount> values {};
+    bool taken = false;
+    HeldBus heldBus = HeldBus::None;            // when not taken: the bus another program held
+    std::array<float, kSensorCount> values {};  // in the order of kSensors
 };
 
 // One sensor's readings since the start: those with a value.
@@ -45,7 +45,7 @@ private:
     std::size_t m_next = 0;  // where the next one goes
     std::size_t m_size = 0;
     std::uint64_t m_added = 0;
-    std::array<SensorSummary, kBoardSensorCount> m_summaries {};
+    std::array<SensorSummary, kSensorCount> m_summaries {};
 };
 
 }  // namespace exporter

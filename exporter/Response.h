@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include "sensors/UtcTime.h"
+#include "readings/UtcTime.h"
 
 namespace exporter {
 

@@ -4,17 +4,15 @@
 #include <cstdint>
 #include <string>
 #include <utility>
-#include "hw/SensorReadings.h"
-#include "sensors/UtcTime.h"
+#include "readings/BoardReading.h"
+#include "readings/UtcTime.h"
 
 namespace exporter {
 
-struct ServedReading {
-    bool ok = false;                 // the reading was taken; else another program held a bus
-    SensorReadings readings;         // when ok
+// The reading itself (taken, or the bus another program held), and what the server adds.
+struct ServedReading : BoardReading {
     UtcTime takenAt;                 // when the reading began
     std::uint64_t ageMs = 0;         // from its beginning to the moment it is served
-    const char* heldBus = nullptr;   // when not ok: "isa" (the sensor chip) or "smbus"
     std::uint64_t skippedIsa = 0;    // readings not taken so far: the sensor chip's bus held
     std::uint64_t skippedSmbus = 0;  // ... the SMBus held
 };

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include "exporter/Admission.h"
 #include "exporter/ExporterLimits.h"
-#include "sensors/SystemTime.h"
+#include "tool/SystemTime.h"
 
 namespace {
 
@@ -12,12 +12,6 @@ static_assert(exporter::kMaxConnections + 2 <= FD_SETSIZE, "the connections outg
 constexpr int kReceiveChunk = 16 * 1024;  // bytes per recv
 constexpr int kAcceptsPerRound = 64;      // then the connections already there are served
 constexpr long kMaxWaitMs = 60000;        // select wakes at least this often
-
-// What the reading thread reports as the bus held, as the page names it.
-const char* BusLabel(const char* heldBus)
-{
-    return heldBus != nullptr && std::string(heldBus) == "SMBus" ? "smbus" : "isa";
-}
 
 }  // namespace
 
@@ -263,10 +257,7 @@ void ExporterServer::ServeReadings(const exporter::Moment& now)
 {
     BoardReading reading;
     if (m_reading.TakeResult(reading)) {
-        if (reading.taken)
-            m_cache.Done(reading.readings);
-        else
-            m_cache.NotTaken(BusLabel(reading.heldBus));
+        m_cache.Finished(reading);
         m_lastDoneMs = now.ms;
         m_anyDone = true;
         if (m_sampleWanted) {

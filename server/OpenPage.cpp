@@ -11,7 +11,7 @@ constexpr INT_PTR kShellExecuteFailedAtMost = 32;
 
 bool AsksToOpenPage(const std::vector<std::string>& args) { return !args.empty() && args[0] == kOpenPageOption; }
 
-int OpenPage(const std::vector<std::string>& args, SensorsOutput& err)
+int OpenPage(const std::vector<std::string>& args, OutputSink& err)
 {
     if (args.size() > 2) {
         err.Write("VantoroSensors: --open-page takes at most one [ADDRESS:]PORT\n");

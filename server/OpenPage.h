@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "sensors/SensorsRun.h"
+#include "tool/OutputSink.h"
 
 constexpr char kOpenPageOption[] = "--open-page";
 
@@ -13,4 +13,4 @@ bool AsksToOpenPage(const std::vector<std::string>& args);
 
 // The exit code: kExitDone when the browser was started, kExitBadArguments for a bad
 // address, kExitNoBrowser when the system started none; each failure one line on err.
-int OpenPage(const std::vector<std::string>& args, SensorsOutput& err);
+int OpenPage(const std::vector<std::string>& args, OutputSink& err);

@@ -6,7 +6,7 @@
 #pragma once
 #include <windows.h>
 #include <functional>
-#include "sensors/SensorsRun.h"
+#include "tool/ReadBoard.h"
 
 class ReadingThread {
 public:

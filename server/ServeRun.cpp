@@ -31,7 +31,7 @@ int ListenFailureExit(const ListenResult& result, const std::string& address, st
 }
 
 int Serve(const ServerSettings& settings, PortBus& bus, const std::string& libraryFolder, const SharedBusLocks* locks,
-    SensorsOutput& err, ServeHost& host)
+    OutputSink& err, ServeHost& host)
 {
     PortAccess ports(&bus);
     if (!ports.Grant()) {

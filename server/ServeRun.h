@@ -6,7 +6,8 @@
 #include <string>
 #include "hw/PortBus.h"
 #include "hw/SharedBusLock.h"
-#include "sensors/SensorsRun.h"
+#include "tool/OutputSink.h"
+#include "tool/ReadBoard.h"
 #include "server/ExporterServer.h"
 
 // What starts a run and stops it: the console (Ctrl+C, its closing) or the service
@@ -24,7 +25,7 @@ public:
 
 // locks: the machine-wide bus locks of the real board; null for the simulated one.
 int Serve(const ServerSettings& settings, PortBus& bus, const std::string& libraryFolder, const SharedBusLocks* locks,
-    SensorsOutput& err, ServeHost& host);
+    OutputSink& err, ServeHost& host);
 
 // The line that says why the server could not listen, and the exit code for it.
 int ListenFailureExit(const ListenResult& result, const std::string& address, std::string& line);

@@ -1,7 +1,7 @@
 #include "service/InstallerCommand.h"
 #include "sensors/SensorsOptions.h"
 #include "server/ServeRun.h"
-#include "service/ServiceControl.h"
+#include "service/ServiceCommand.h"
 #include "service/ServiceNames.h"
 #include "service/ServiceRollback.h"
 #include "service/WindowsServiceSystem.h"
@@ -34,13 +34,13 @@ size_t QuotesAfterProgram(const std::wstring& commandLine)
     return quotes;
 }
 
-int Refused(const std::string& problem, SensorsOutput& err)
+int Refused(const std::string& problem, OutputSink& err)
 {
     err.Write("VantoroSensors: " + problem + "\n");
     return kExitBadArguments;
 }
 
-int NotRecorded(DWORD error, SensorsOutput& err)
+int NotRecorded(DWORD error, OutputSink& err)
 {
     err.Write("VantoroSensors: could not keep a record of the service for the installer's rollback (Windows error "
         + std::to_string(error) + "): nothing changed\n");
@@ -122,8 +122,7 @@ bool ServiceMayHold(ServiceSystem& system, const std::wstring& name, const expor
         && serving.settings.listen.port == address.port;
 }
 
-int CheckPortBeforeInstall(
-    const ServeOptions& options, ServiceSystem& system, const Listener& listen, SensorsOutput& err)
+int CheckPortBeforeInstall(const ServeOptions& options, ServiceSystem& system, const Listener& listen, OutputSink& err)
 {
     const exporter::ListenAddress& address = options.settings.listen;
     const ListenResult result = listen(address);
@@ -138,7 +137,7 @@ int CheckPortBeforeInstall(
 }
 
 int RunInstallerCommand(
-    const std::vector<std::string>& args, const std::wstring& commandLine, SensorsOutput& out, SensorsOutput& err)
+    const std::vector<std::string>& args, const std::wstring& commandLine, OutputSink& out, OutputSink& err)
 {
     RegistryServiceRecordStore store;
     if (args[0] == kForget) {

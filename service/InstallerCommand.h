@@ -19,7 +19,7 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "sensors/SensorsRun.h"
+#include "tool/OutputSink.h"
 #include "server/ServeOptions.h"
 #include "server/Winsock.h"
 #include "service/ServiceSystem.h"
@@ -39,9 +39,8 @@ bool ServiceMayHold(ServiceSystem& system, const std::wstring& name, const expor
 
 // The check before the installation: 0, or kExitPortTaken with the line that says so.
 using Listener = std::function<ListenResult(const exporter::ListenAddress&)>;
-int CheckPortBeforeInstall(
-    const ServeOptions& options, ServiceSystem& system, const Listener& listen, SensorsOutput& err);
+int CheckPortBeforeInstall(const ServeOptions& options, ServiceSystem& system, const Listener& listen, OutputSink& err);
 
 // Runs the form; commandLine is the process's raw command line (GetCommandLineW).
 int RunInstallerCommand(
-    const std::vector<std::string>& args, const std::wstring& commandLine, SensorsOutput& out, SensorsOutput& err);
+    const std::vector<std::string>& args, const std::wstring& commandLine, OutputSink& out, OutputSink& err);

@@ -85,7 +85,7 @@ void ServiceLifecycle::Finished(int exitCode)
     sink.Report(last);
 }
 
-DWORD ServiceLifecycle::Control(DWORD control)
+DWORD ServiceLifecycle::HandleControl(DWORD control)
 {
     const Locked locked(m_lock);
     switch (control) {

@@ -44,7 +44,7 @@ public:
 
     // The control handler: STOP and SHUTDOWN stop the server, INTERROGATE reports the
     // state again; NO_ERROR, or ERROR_CALL_NOT_IMPLEMENTED for any other control.
-    DWORD Control(DWORD control);
+    DWORD HandleControl(DWORD control);
 
 private:
     SERVICE_STATUS Next(DWORD state, DWORD waitHintMs);  // the status in that state, with the lock held

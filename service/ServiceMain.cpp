@@ -3,7 +3,7 @@
 #include <string>
 #include "ServiceEvents.h"  // the message table's numbers, made by windmc from ServiceEvents.mc
 #include "platform/CodePageText.h"
-#include "sensors/ChosenBus.h"
+#include "tool/ChosenBus.h"
 #include "sensors/SensorsOptions.h"
 #include "platform/ProgramPath.h"
 #include "server/ServeRun.h"
@@ -15,7 +15,7 @@ namespace {
 
 // The lines a run writes (a failed start's one), kept for the event log: a service has
 // no console.
-class KeptLines : public SensorsOutput {
+class KeptLines : public OutputSink {
 public:
     bool Write(const std::string& text) override
     {
@@ -123,7 +123,7 @@ int ServeAsService(ServiceProcess& process)
 
 DWORD WINAPI ControlHandler(DWORD control, DWORD, void*, void* context)
 {
-    return static_cast<ServiceLifecycle*>(context)->Control(control);
+    return static_cast<ServiceLifecycle*>(context)->HandleControl(control);
 }
 
 void WINAPI ServiceEntry(DWORD, LPWSTR*)
@@ -144,7 +144,7 @@ void WINAPI ServiceEntry(DWORD, LPWSTR*)
 
 }  // namespace
 
-int RunExporterService(const ServeOptions& options, SensorsOutput& err)
+int RunExporterService(const ServeOptions& options, OutputSink& err)
 {
     ServiceProcess process(options);
     g_process = &process;

@@ -6,7 +6,7 @@ namespace {
 
 constexpr char kTool[] = "VantoroSensors: ";
 
-int RestoreFailed(const std::string& step, DWORD error, SensorsOutput& err)
+int RestoreFailed(const std::string& step, DWORD error, OutputSink& err)
 {
     err.Write(std::string(kTool) + "could not restore the service as it was before the installation: " + step
         + " failed (Windows error " + std::to_string(error) + ")\n");
@@ -39,8 +39,8 @@ bool RunsAfterStart(ServiceSystem& system, const ServiceWaits& waits)
 }
 
 // The service was there: put back as recorded.
-int PutBack(ServiceSystem& system, const ServiceRecord& record, const std::wstring& serviceName, SensorsOutput& out,
-    SensorsOutput& err, const ServiceWaits& waits)
+int PutBack(ServiceSystem& system, const ServiceRecord& record, const std::wstring& serviceName, OutputSink& out,
+    OutputSink& err, const ServiceWaits& waits)
 {
     const std::string name = ToCodePage(serviceName);
     ServiceDefinition recorded;
@@ -130,8 +130,8 @@ DWORD RecordService(ServiceSystem& system, ServiceRecordStore& store, const std:
     return store.Save(record);
 }
 
-int RestoreService(ServiceSystem& system, ServiceRecordStore& store, const std::wstring& name, SensorsOutput& out,
-    SensorsOutput& err, const ServiceWaits& waits)
+int RestoreService(ServiceSystem& system, ServiceRecordStore& store, const std::wstring& name, OutputSink& out,
+    OutputSink& err, const ServiceWaits& waits)
 {
     ServiceRecord record;
     const DWORD error = store.Load(record);

@@ -9,7 +9,7 @@
 //            recorded: nothing is touched.
 #pragma once
 #include <string>
-#include "sensors/SensorsRun.h"
+#include "tool/OutputSink.h"
 #include "service/ServiceRecord.h"
 #include "service/ServiceSetup.h"
 #include "service/ServiceSystem.h"
@@ -18,5 +18,5 @@
 DWORD RecordService(ServiceSystem& system, ServiceRecordStore& store, const std::wstring& name);
 
 // The exit code: 0 restored, or nothing recorded; kExitNotAdministrator; kExitServiceFailed.
-int RestoreService(ServiceSystem& system, ServiceRecordStore& store, const std::wstring& name, SensorsOutput& out,
-    SensorsOutput& err, const ServiceWaits& waits = ServiceWaits());
+int RestoreService(ServiceSystem& system, ServiceRecordStore& store, const std::wstring& name, OutputSink& out,
+    OutputSink& err, const ServiceWaits& waits = ServiceWaits());

@@ -18,7 +18,7 @@ constexpr Action kRemove {"removing", "remove"};
 std::string Seconds(DWORD ms) { return std::to_string(ms / 1000) + " s"; }
 
 // One step the system refused: the line and the exit code.
-int StepFailed(const Action& action, const std::string& step, DWORD error, SensorsOutput& err)
+int StepFailed(const Action& action, const std::string& step, DWORD error, OutputSink& err)
 {
     if (error == ERROR_ACCESS_DENIED) {
         err.Write(std::string(kTool) + action.doing
@@ -97,8 +97,8 @@ std::string ExitCodeMeaning(DWORD exitCode)
     }
 }
 
-int InstallService(ServiceSystem& system, const ServiceDefinition& service, const std::string& served,
-    SensorsOutput& out, SensorsOutput& err, const ServiceWaits& waits)
+int InstallService(ServiceSystem& system, const ServiceDefinition& service, const std::string& served, OutputSink& out,
+    OutputSink& err, const ServiceWaits& waits)
 {
     const std::string name = ToCodePage(service.name);
     DWORD error = system.Connect(true);
@@ -168,8 +168,8 @@ int InstallService(ServiceSystem& system, const ServiceDefinition& service, cons
     return kExitServiceFailed;
 }
 
-int UninstallService(ServiceSystem& system, const std::wstring& serviceName, SensorsOutput& out, SensorsOutput& err,
-    const ServiceWaits& waits)
+int UninstallService(
+    ServiceSystem& system, const std::wstring& serviceName, OutputSink& out, OutputSink& err, const ServiceWaits& waits)
 {
     const std::string name = ToCodePage(serviceName);
     DWORD error = system.Connect(false);

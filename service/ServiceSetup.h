@@ -7,7 +7,7 @@
 // run with kExitNotAdministrator and one line that says an administrator is needed.
 #pragma once
 #include <string>
-#include "sensors/SensorsRun.h"
+#include "tool/OutputSink.h"
 #include "service/ServiceSystem.h"
 
 // How long the steps wait, ms.
@@ -32,12 +32,12 @@ StopResult StopAndWait(ServiceSystem& system, const std::string& name, const Ser
 // served: what the running service serves ("http://127.0.0.1:10410/metrics"), for the
 // line that says it runs. The exit code: 0 running; the service's own exit code when it
 // stopped at its start (kExitPortTaken, ...); kExitNotAdministrator; kExitServiceFailed.
-int InstallService(ServiceSystem& system, const ServiceDefinition& service, const std::string& served,
-    SensorsOutput& out, SensorsOutput& err, const ServiceWaits& waits = ServiceWaits());
+int InstallService(ServiceSystem& system, const ServiceDefinition& service, const std::string& served, OutputSink& out,
+    OutputSink& err, const ServiceWaits& waits = ServiceWaits());
 
 // The exit code: 0 removed or not installed; kExitNotAdministrator; kExitServiceFailed
 // when it did not stop in time (it is then marked for deletion) or a step failed.
-int UninstallService(ServiceSystem& system, const std::wstring& name, SensorsOutput& out, SensorsOutput& err,
+int UninstallService(ServiceSystem& system, const std::wstring& name, OutputSink& out, OutputSink& err,
     const ServiceWaits& waits = ServiceWaits());
 
 // What the tool's exit code means, for the line about a service that stopped with it.

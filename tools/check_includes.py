@@ -30,17 +30,19 @@ PLATFORM_FREE = "platform-free"  # builds anywhere: no Windows or Winsock header
 # whether it may reach the Windows headers.
 # fmt: off
 FOLDERS = [
-    ("platform",  (),                                                              WINDOWS),
-    ("hw",        ("platform",),                                                   WINDOWS),
-    ("sim",       ("hw", "platform"),                                              WINDOWS),
-    ("framework", ("platform",),                                                   WINDOWS),
-    ("res",       (),                                                              WINDOWS),
-    ("ui",        ("framework", "hw", "res"),                                      WINDOWS),
-    ("sensors",   ("hw", "sim", "platform"),                                       WINDOWS),
-    ("exporter",  ("hw", "sensors"),                                               PLATFORM_FREE),
-    ("server",    ("exporter", "sensors", "hw", "sim", "platform"),                WINDOWS),
-    ("service",   ("server", "exporter", "sensors", "hw", "sim", "platform"),      WINDOWS),
-    ("app",       EVERY,                                                           WINDOWS),
+    ("platform",  (),                                                                    WINDOWS),
+    ("hw",        ("platform",),                                                         WINDOWS),
+    ("sim",       ("hw", "platform"),                                                    WINDOWS),
+    ("framework", ("platform",),                                                         WINDOWS),
+    ("res",       (),                                                                    WINDOWS),
+    ("ui",        ("framework", "hw", "res"),                                            WINDOWS),
+    ("readings",  ("hw",),                                                               PLATFORM_FREE),
+    ("tool",      ("readings", "hw", "sim", "platform"),                                 WINDOWS),
+    ("sensors",   ("tool", "readings", "hw", "sim", "platform"),                         WINDOWS),
+    ("exporter",  ("readings", "hw"),                                                    PLATFORM_FREE),
+    ("server",    ("exporter", "tool", "readings", "hw", "sim", "platform"),             WINDOWS),
+    ("service",   ("server", "exporter", "tool", "readings", "hw", "sim", "platform"),   WINDOWS),
+    ("app",       EVERY,                                                                 WINDOWS),
 ]
 # fmt: on
 NOT_CHECKED = ("tests", "bench", "tools")  # test code, benchmarks, build-time tools

@@ -12,7 +12,8 @@
 #include "exporter/HtmlText.h"
 #include "exporter/PageAddress.h"
 #include "exporter/Pages.h"
-#include "sensors/ReadingFormat.h"
+#include "readings/ReadingText.h"
+#include "readings/SensorTable.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ using namespace exporter;
 ServedReading Reading(int cpuTemp, bool ok = true)
 {
     ServedReading r;
-    r.ok = ok;
-    r.heldBus = ok ? nullptr : "smbus";
+    r.taken = ok;
+    r.heldBus = ok ? HeldBus::None : HeldBus::Smbus;
     if (ok) {
         r.readings.cpuTempC = cpuTemp;
         r.readings.sysTempC = 31;
@@ -96,7 +97,7 @@ TEST(ReadingHistory, SummarisesEveryReadingSinceTheStartAndSkipsThoseWithoutAVal
     EXPECT_EQ(49, cpu.highest);
     EXPECT_DOUBLE_EQ(44.5, cpu.Mean());
     EXPECT_EQ(0u, history.Summary(7).count) << "the system fan never gave a reading";
-    EXPECT_FALSE(history.At(history.Size() - 1).ok);
+    EXPECT_FALSE(history.At(history.Size() - 1).taken);
     EXPECT_TRUE(std::isnan(history.At(history.Size() - 1).values[0]));
 }
 
@@ -108,11 +109,11 @@ TEST(BoardPage, HasTheDialogsLabels)
 {
     if (std::string("温") != std::string(u8"温"))
         GTEST_SKIP() << "the tool's text is in the code page here, not UTF-8: compared natively";
-    const std::string text = FormatReading(OutputFormat::Text, UtcTime(), Reading(47).readings, false);
+    const std::string text = TextReading(UtcTime(), Reading(47).readings, false);
     std::size_t at = 0;
-    for (const BoardSensor& sensor : kBoardSensors) {
-        at = text.find(sensor.label, at);
-        EXPECT_NE(std::string::npos, at) << sensor.label << " in\n" << text;
+    for (const Sensor& sensor : kSensors) {
+        at = text.find(sensor.labelUtf8, at);
+        EXPECT_NE(std::string::npos, at) << sensor.labelUtf8 << " in\n" << text;
     }
 }
 

@@ -47,7 +47,7 @@ protected:
     ServedReading Reading() const
     {
         ServedReading r;
-        r.ok = true;
+        r.taken = true;
         r.readings.cpuTempC = 47;
         return r;
     }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "exporter/Pages.h"
-#include "sensors/ReadingFormat.h"
+#include "readings/ReadingText.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ RequestHead Head(const char* method, const char* target)
 ServedReading Reading()
 {
     ServedReading r;
-    r.ok = true;
+    r.taken = true;
     r.readings.cpuTempC = 47;
     r.readings.cpuFan = {hwm::FanSpeed::Turning, 3199};
     r.takenAt = UtcTime {2026, 12, 15, 2, 7, 57, 45, 250};
@@ -109,7 +109,7 @@ TEST(Pages, TheReadingsPageIsTheToolsJsonLine)
 {
     const ServedReading reading = Reading();
     const Response response = Answer(Head("GET", "/readings.json"), &reading, kSimulated);
-    EXPECT_EQ(FormatReading(OutputFormat::Json, reading.takenAt, reading.readings, true), response.body);
+    EXPECT_EQ(JsonReading(reading.takenAt, reading.readings, true), response.body);
     EXPECT_EQ(
         0u, response.body.find("{\"time\": \"2026-12-15T07:57:45.250Z\", \"simulated\": true, \"cpu_temp_c\": 47"))
         << response.body;
@@ -118,8 +118,8 @@ TEST(Pages, TheReadingsPageIsTheToolsJsonLine)
 TEST(Pages, AReadingNotTakenIs503WithTheBusNamed)
 {
     ServedReading reading = Reading();
-    reading.ok = false;
-    reading.heldBus = "smbus";
+    reading.taken = false;
+    reading.heldBus = HeldBus::Smbus;
     const Response json = Answer(Head("GET", "/readings.json"), &reading, kSimulated);
     EXPECT_EQ(503, json.status);
     EXPECT_NE(std::string::npos, json.body.find("\"error\": \"reading not taken: another program held the smbus bus"))

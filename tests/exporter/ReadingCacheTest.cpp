@@ -10,11 +10,13 @@ namespace {
 using exporter::kReadingReuseMs;
 using exporter::ReadingCache;
 
-SensorReadings WithCpuTemp(int celsius)
+// A reading taken, with the CPU's temperature.
+BoardReading Taken(int celsius)
 {
-    SensorReadings r;
-    r.cpuTempC = celsius;
-    return r;
+    BoardReading reading;
+    reading.taken = true;
+    reading.readings.cpuTempC = celsius;
+    return reading;
 }
 
 TEST(ReadingCache, ServesTheLastReadingForFiveHundredMillisecondsFromItsBeginning)
@@ -24,13 +26,13 @@ TEST(ReadingCache, ServesTheLastReadingForFiveHundredMillisecondsFromItsBeginnin
     cache.Begin(1000, UtcTime {2026, 12, 15, 2, 7, 57, 45, 250});
     EXPECT_TRUE(cache.InProgress());
     EXPECT_FALSE(cache.Fresh(1001)) << "requests wait for the reading under way";
-    cache.Done(WithCpuTemp(47));
+    cache.Finished(Taken(47));
     EXPECT_TRUE(cache.Fresh(1080));
     EXPECT_TRUE(cache.Fresh(1000 + kReadingReuseMs - 1));
     EXPECT_FALSE(cache.Fresh(1000 + kReadingReuseMs)) << "500 ms after it began, the next may begin";
 
     const auto served = cache.Served(1230);
-    EXPECT_TRUE(served.ok);
+    EXPECT_TRUE(served.taken);
     EXPECT_EQ(47, served.readings.cpuTempC);
     EXPECT_EQ(230u, served.ageMs) << "age from the reading's beginning";
     EXPECT_EQ(2026, served.takenAt.year);
@@ -41,28 +43,32 @@ TEST(ReadingCache, CountsReadingsNotTakenByBusAndServesNoOldValues)
 {
     ReadingCache cache;
     cache.Begin(0, UtcTime());
-    cache.Done(WithCpuTemp(47));
+    cache.Finished(Taken(47));
+    // A reading whose wait was cancelled (the run stopping) names no bus and counts for none.
     const struct {
-        const char* bus;
+        HeldBus bus;
         unsigned isa, smbus;
-    } steps[] = {{"smbus", 0, 1}, {"isa", 1, 1}, {"smbus", 1, 2}};
+    } steps[] = {{HeldBus::Smbus, 0, 1}, {HeldBus::SensorChip, 1, 1}, {HeldBus::Smbus, 1, 2}, {HeldBus::None, 1, 2}};
     std::uint64_t now = 0;
     for (const auto& step : steps) {
         now += kReadingReuseMs;
         cache.Begin(now, UtcTime());
-        cache.NotTaken(step.bus);
+        BoardReading notTaken;
+        notTaken.heldBus = step.bus;
+        cache.Finished(notTaken);
         const auto served = cache.Served(now + 10);
-        EXPECT_FALSE(served.ok) << step.bus;
-        EXPECT_STREQ(step.bus, served.heldBus);
+        SCOPED_TRACE(HeldBusLabel(step.bus));
+        EXPECT_FALSE(served.taken);
+        EXPECT_EQ(step.bus, served.heldBus);
         EXPECT_EQ(0, served.readings.cpuTempC) << "the last good reading's values are not served again";
         EXPECT_EQ(step.isa, served.skippedIsa);
         EXPECT_EQ(step.smbus, served.skippedSmbus);
     }
     now += kReadingReuseMs;
     cache.Begin(now, UtcTime());
-    cache.Done(WithCpuTemp(48));
+    cache.Finished(Taken(48));
     const auto served = cache.Served(now);
-    EXPECT_TRUE(served.ok);
+    EXPECT_TRUE(served.taken);
     EXPECT_EQ(1u, served.skippedIsa) << "counts are kept across good readings";
     EXPECT_EQ(2u, served.skippedSmbus);
 }

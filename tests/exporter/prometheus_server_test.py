@@ -1,4 +1,4 @@
-"""The Prometheus harness (prometheus_server.py) against a canned page (metrics-page.txt)
+"""The Prometheus harness (prometheus_server.py) against the golden page (metrics-page.txt)
 served on loopback by Python's own HTTP server: Prometheus scrapes it, up is 1, and every
 series arrives with its labels and value; promtool has nothing to say of the page; and
 a target that does not answer ends the wait with what the server last saw, its process
@@ -23,7 +23,7 @@ PAGE = Path(__file__).with_name("metrics-page.txt")
 CONTENT_TYPE = "text/plain; version=0.0.4; charset=utf-8"  # the text format's media type
 SAMPLE_LINE = re.compile(r"^([a-zA-Z_:][a-zA-Z0-9_:]*)(?:\{(.*)\})? (\S+)$")
 LABEL_PAIR = re.compile(r'([a-zA-Z_][a-zA-Z0-9_]*)="([^"]*)"')
-HWMON_SERIES = 18  # temp1, temp2, in0..in3, fan1, fan2, a label series for each, in3's band
+HWMON_SERIES = 19  # temp1, temp2, in0..in3, fan1, fan2, a label series for each, in3's band, the chip's name
 
 
 def page_series(text):

@@ -40,7 +40,7 @@ private:
 
 // Output into a string; from a given write on, every write fails (a closed pipe, a full
 // disk).
-class StringOutput : public SensorsOutput {
+class StringOutput : public OutputSink {
 public:
     explicit StringOutput(size_t failFromWrite = SIZE_MAX) : m_failFrom(failFromWrite) { }
     bool Write(const std::string& text) override

@@ -6,11 +6,11 @@
 #include <map>
 #include <string>
 #include <vector>
-#include "sensors/SensorsRun.h"
+#include "tool/OutputSink.h"
 #include "service/ServiceSystem.h"
 
 // What a run writes, kept as text.
-class TextOutput : public SensorsOutput {
+class TextOutput : public OutputSink {
 public:
     bool Write(const std::string& text) override
     {

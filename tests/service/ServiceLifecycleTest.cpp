@@ -54,9 +54,9 @@ TEST(ServiceLifecycle, StopAndShutdownStopTheServerAndTheRunReportsTheRest)
         lifecycle.Starting();
         lifecycle.Running([&stops] { ++stops; });
         EXPECT_EQ(0, stops);
-        EXPECT_EQ(DWORD(NO_ERROR), lifecycle.Control(control));
+        EXPECT_EQ(DWORD(NO_ERROR), lifecycle.HandleControl(control));
         EXPECT_EQ(1, stops);
-        EXPECT_EQ(DWORD(NO_ERROR), lifecycle.Control(control)) << "a second request";
+        EXPECT_EQ(DWORD(NO_ERROR), lifecycle.HandleControl(control)) << "a second request";
         EXPECT_EQ(1, stops) << "the server is asked to stop once";
         lifecycle.Stopping();
         lifecycle.Finished(kExitDone);
@@ -95,7 +95,7 @@ public:
     }
     static DWORD WINAPI Interrogate(void* context)
     {
-        return static_cast<ServiceLifecycle*>(context)->Control(SERVICE_CONTROL_INTERROGATE);
+        return static_cast<ServiceLifecycle*>(context)->HandleControl(SERVICE_CONTROL_INTERROGATE);
     }
     static constexpr DWORD kPatienceMs = 30000;  // far beyond a thread's start on a loaded machine
     ServiceLifecycle* lifecycle = nullptr;
@@ -128,7 +128,7 @@ TEST(ServiceLifecycle, AStopWhileStartingEndsTheRunOnceItListens)
     ServiceLifecycle lifecycle(status);
     int stops = 0;
     lifecycle.Starting();
-    EXPECT_EQ(DWORD(NO_ERROR), lifecycle.Control(SERVICE_CONTROL_STOP));
+    EXPECT_EQ(DWORD(NO_ERROR), lifecycle.HandleControl(SERVICE_CONTROL_STOP));
     EXPECT_EQ((std::vector<Report> {kStarting}), status.reports);
     lifecycle.Running([&stops] { ++stops; });
     EXPECT_EQ(1, stops);
@@ -142,10 +142,10 @@ TEST(ServiceLifecycle, InterrogateReportsTheStateAgainAndOtherControlsAreRefused
     ServiceLifecycle lifecycle(status);
     lifecycle.Starting();
     lifecycle.Running([] {});
-    EXPECT_EQ(DWORD(NO_ERROR), lifecycle.Control(SERVICE_CONTROL_INTERROGATE));
+    EXPECT_EQ(DWORD(NO_ERROR), lifecycle.HandleControl(SERVICE_CONTROL_INTERROGATE));
     for (DWORD control :
         {DWORD(SERVICE_CONTROL_PAUSE), DWORD(SERVICE_CONTROL_CONTINUE), DWORD(SERVICE_CONTROL_PARAMCHANGE)})
-        EXPECT_EQ(DWORD(ERROR_CALL_NOT_IMPLEMENTED), lifecycle.Control(control)) << "control " << control;
+        EXPECT_EQ(DWORD(ERROR_CALL_NOT_IMPLEMENTED), lifecycle.HandleControl(control)) << "control " << control;
     EXPECT_EQ((std::vector<Report> {kStarting, kRunning, kRunning}), status.reports);
 }
 

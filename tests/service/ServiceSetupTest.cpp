@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 #include "sensors/SensorsOptions.h"
-#include "service/ServiceControl.h"
+#include "service/ServiceCommand.h"
 #include "service/ServiceSetup.h"
 #include "service/WindowsServiceSystem.h"
 #include "tests/service/ScriptedServiceSystem.h"

@@ -40,8 +40,8 @@ private:
 exporter::ServedReading Reading(bool ok)
 {
     exporter::ServedReading r;
-    r.ok = ok;
-    r.heldBus = ok ? nullptr : "isa";
+    r.taken = ok;
+    r.heldBus = ok ? HeldBus::None : HeldBus::SensorChip;
     r.readings.cpuTempC = 47;
     r.readings.cpuVolts = 1.296;
     r.readings.cpuFan = {hwm::FanSpeed::Turning, 3199};

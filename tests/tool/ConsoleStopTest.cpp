@@ -1,5 +1,5 @@
-// The sensors tool's console handler (sensors/ConsolePacing.h) as the system calls it:
-// Ctrl+C and Ctrl+Break request the stop and cut the pause short; closing the console,
+// The tool's console handler (tool/ConsoleStop.h) as the system calls it: Ctrl+C and
+// Ctrl+Break request the stop and cut a wait short; closing the console,
 // logging off and shutting down, dispatched by the system itself, stop the run and hold
 // the process until the run is over, without the run's end and the handler waiting on
 // each other.
@@ -7,24 +7,24 @@
 #include <windows.h>
 #include <atomic>
 #include <cstdio>
-#include "sensors/ConsolePacing.h"
+#include "tool/ConsoleStop.h"
 
 namespace {
 
 // The console handler, called as the system calls it on Ctrl+C.
-TEST(ConsolePacingTest, CtrlCAndCtrlBreakRequestTheStopAndCutThePauseShort)
+TEST(ConsoleStopTest, CtrlCAndCtrlBreakRequestTheStopAndCutThePauseShort)
 {
     const DWORD kUnknownEvent = 3;  // no console event has this number
     const std::pair<DWORD, bool> events[]
         = {{CTRL_C_EVENT, true}, {CTRL_BREAK_EVENT, true}, {kUnknownEvent, false}, {0xFFFFFFFFu, false}};
     for (auto [event, stops] : events) {
         SCOPED_TRACE(testing::Message() << "console event " << event);
-        ConsolePacing console;
-        EXPECT_FALSE(console.StopRequested());
-        EXPECT_EQ(stops ? TRUE : FALSE, ConsolePacing::OnConsoleControl(event));
-        EXPECT_EQ(stops, console.StopRequested());
+        ConsoleStop console;
+        EXPECT_FALSE(console.Requested());
+        EXPECT_EQ(stops ? TRUE : FALSE, ConsoleStop::OnConsoleControl(event));
+        EXPECT_EQ(stops, console.Requested());
         if (stops) {
-            EXPECT_TRUE(console.Pause(600000)) << "the pause ended by the stop, not by its time";
+            EXPECT_TRUE(console.Wait(600000)) << "the pause ended by the stop, not by its time";
         }
     }
 }
@@ -50,9 +50,9 @@ BOOL WINAPI PassedOn(DWORD event)
     return TRUE;
 }
 
-DWORD WINAPI DestroyPacing(void* parameter)
+DWORD WINAPI DestroyStop(void* parameter)
 {
-    delete static_cast<ConsolePacing*>(parameter);
+    delete static_cast<ConsoleStop*>(parameter);
     return 0;
 }
 
@@ -60,7 +60,7 @@ DWORD WINAPI DestroyPacing(void* parameter)
 // is stopped, the handler holds the process until the run is over, and the run's end
 // neither waits for the handler nor is waited for by it, though the system's handler lock
 // is held throughout the handler's call.
-TEST(ConsolePacingTest, ClosingTheConsoleThroughTheSystemStopsTheRunAndLetsItEnd)
+TEST(ConsoleStopTest, ClosingTheConsoleThroughTheSystemStopsTheRunAndLetsItEnd)
 {
     const CtrlRoutineFn ctrlRoutine = SystemCtrlRoutine();
     if (ctrlRoutine == nullptr)
@@ -69,19 +69,19 @@ TEST(ConsolePacingTest, ClosingTheConsoleThroughTheSystemStopsTheRunAndLetsItEnd
     for (DWORD event : {DWORD(CTRL_CLOSE_EVENT), DWORD(CTRL_LOGOFF_EVENT), DWORD(CTRL_SHUTDOWN_EVENT)}) {
         SCOPED_TRACE(testing::Message() << "console event " << event);
         g_passedOn = -1;
-        auto* console = new ConsolePacing;
+        auto* console = new ConsoleStop;
         HANDLE dispatch = CreateThread(nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(ctrlRoutine),
             reinterpret_cast<void*>(event), 0, nullptr);
         ASSERT_NE(nullptr, dispatch);
 
-        ASSERT_TRUE(console->Pause(60000)) << "no stop requested 60 s after the event was dispatched";
-        EXPECT_TRUE(console->StopRequested());
+        ASSERT_TRUE(console->Wait(60000)) << "no stop requested 60 s after the event was dispatched";
+        EXPECT_TRUE(console->Requested());
         EXPECT_EQ(DWORD(WAIT_TIMEOUT), WaitForSingleObject(dispatch, 0))
             << "the handler returned while the run was under way";
 
         // The loop has ended: the run's clean-up, on a thread of its own so that a hang
         // shows as a failure rather than as a test that never ends.
-        HANDLE cleanUp = CreateThread(nullptr, 0, DestroyPacing, console, 0, nullptr);
+        HANDLE cleanUp = CreateThread(nullptr, 0, DestroyStop, console, 0, nullptr);
         ASSERT_NE(nullptr, cleanUp);
         const DWORD cleaned = WaitForSingleObject(cleanUp, 30000);
         const DWORD dispatched = WaitForSingleObject(dispatch, cleaned == WAIT_OBJECT_0 ? 30000 : 0);
@@ -100,7 +100,7 @@ TEST(ConsolePacingTest, ClosingTheConsoleThroughTheSystemStopsTheRunAndLetsItEnd
     }
     SetConsoleCtrlHandler(PassedOn, FALSE);
 
-    EXPECT_EQ(FALSE, ConsolePacing::OnConsoleControl(CTRL_CLOSE_EVENT)) << "no run under way: at once";
+    EXPECT_EQ(FALSE, ConsoleStop::OnConsoleControl(CTRL_CLOSE_EVENT)) << "no run under way: at once";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "sensors/FileOutput.h"
+#include "tool/FileOutput.h"
 
 bool FileOutput::Write(const std::string& text)
 {

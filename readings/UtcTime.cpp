@@ -1,4 +1,4 @@
-#include "sensors/UtcTime.h"
+#include "readings/UtcTime.h"
 #include <cstdio>
 
 std::string IsoTime(const UtcTime& t)

@@ -5,7 +5,7 @@
 // starts automatically as LocalSystem, and reports a failed start in the Application event
 // log from the event source of its name. The steps are service/ServiceSetup.h's.
 #pragma once
-#include "sensors/SensorsRun.h"
+#include "tool/OutputSink.h"
 #include "server/ServeOptions.h"
 #include "service/ServiceSystem.h"
 
@@ -14,6 +14,6 @@ ServiceDefinition ExporterServiceDefinition(const std::wstring& programPath, con
 
 // Registers (or updates) the service, starts it and waits until it runs or stops; the
 // exit code (service/ServiceSetup.h).
-int InstallExporterService(const ServeOptions& options, SensorsOutput& out, SensorsOutput& err);
+int InstallExporterService(const ServeOptions& options, OutputSink& out, OutputSink& err);
 // Stops the service, waits for its process to end, and removes it and its event source.
-int UninstallExporterService(SensorsOutput& out, SensorsOutput& err);
+int UninstallExporterService(OutputSink& out, OutputSink& err);

@@ -1,7 +1,7 @@
 // The system's clock in UTC as the readings carry it.
 #pragma once
 #include <windows.h>
-#include "sensors/UtcTime.h"
+#include "readings/UtcTime.h"
 
 inline UtcTime ToUtcTime(const SYSTEMTIME& t)
 {

@@ -1,4 +1,4 @@
-#include "service/ServiceControl.h"
+#include "service/ServiceCommand.h"
 #include "platform/ProgramPath.h"
 #include "sensors/SensorsOptions.h"
 #include "service/FolderSecurity.h"
@@ -19,7 +19,7 @@ ServiceDefinition ExporterServiceDefinition(const std::wstring& programPath, con
     return service;
 }
 
-int InstallExporterService(const ServeOptions& options, SensorsOutput& out, SensorsOutput& err)
+int InstallExporterService(const ServeOptions& options, OutputSink& out, OutputSink& err)
 {
     std::wstring program(kLongestPath, L'\0');
     program.resize(RunningProgramPath(program.data(), kLongestPath));
@@ -43,7 +43,7 @@ int InstallExporterService(const ServeOptions& options, SensorsOutput& out, Sens
     return InstallService(system, ExporterServiceDefinition(program, options), served, out, err);
 }
 
-int UninstallExporterService(SensorsOutput& out, SensorsOutput& err)
+int UninstallExporterService(OutputSink& out, OutputSink& err)
 {
     WindowsServiceSystem system;
     return UninstallService(system, kServiceName, out, err);
