@@ -1,7 +1,7 @@
 // VantoroSensors: the board's readings on the console, for logs and scripts, or served
 // over HTTP for Prometheus, from the console or as a Windows service. Read-only. The
 // entry point reads the command line and runs on the one port bus the options choose
-// (sensors/ChosenBus.h).
+// (tool/ChosenBus.h).
 #include <windows.h>
 #include <memory>
 #include <string>

@@ -1,7 +1,8 @@
 // The console sensors tool on the recording bus and the simulated board: the port traffic
 // of one reading against the main dialog's, its values against the dialog's texts, each
 // output format, pacing, Ctrl+C during a reading and during a pause, the refused grant,
-// failed writes and the bus locks. The console handler itself: ConsolePacingTest.cpp.
+// failed writes and the bus locks. One reading itself: tests/tool/ReadBoardTest.cpp; the
+// console handler: tests/tool/ConsoleStopTest.cpp.
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -125,19 +126,6 @@ size_t Lines(const std::string& text) { return static_cast<size_t>(std::count(te
 // one refresh cycle.
 std::vector<PortEvent> TypicalReading() { return expect::Join({expect::SmbRead(0x12, 0x13), typical::RefreshCycle()}); }
 
-TEST_F(SensorsTool, OneReadingIsTheDialogsChipsetReadAndRefreshCycleExactly)
-{
-    PinTypicalBoard();
-    ReadBoard(ports);
-    const std::vector<PortEvent> tool = bus.Events();
-    EXPECT_TRUE(SameEvents(TypicalReading(), tool));
-
-    bus.Clear();
-    dlg.ReadChipsetVoltageSetting();
-    dlg.RefreshReadings();
-    EXPECT_TRUE(SameEvents(bus.Events(), tool)) << "the dialog's start-up read and refresh cycle";
-}
-
 TEST_F(SensorsTool, NeverWritesTheVoltageDeviceAndLeavesTheBankSelectAsFound)
 {
     std::vector<std::uint8_t> device;
@@ -158,39 +146,6 @@ TEST_F(SensorsTool, NeverWritesTheVoltageDeviceAndLeavesTheBankSelectAsFound)
     }
     for (int reg = 0; reg <= 255; ++reg)
         EXPECT_EQ(device[reg], board.VoltageDevice().Read(static_cast<std::uint8_t>(reg))) << "register " << reg;
-}
-
-std::string FanNumberOrText(const hwm::FanSpeed& fan)
-{
-    return fan.state == hwm::FanSpeed::Turning ? std::to_string(fan.rpm) : fan.Text();
-}
-
-TEST_F(SensorsTool, EveryByteOfEveryRegisterGivesTheValuesTheDialogShows)
-{
-    const std::pair<int, int> registers[] = {
-        {1, 0x50}, {0, 0x20}, {0, 0x22}, {0, 0x24}, {0, 0x27}, {0, 0x28}, {0, 0x29}, {0, 0x47}, {0, 0x5D}, {-1, 0x12}};
-    for (auto [bank, reg] : registers) {
-        for (int value = 0; value <= 255; ++value) {
-            SCOPED_TRACE(testing::Message() << "register " << std::hex << reg << " = " << value);
-            PinAll(0x80);
-            board.VoltageDevice().Poke(0x12, 0x33);
-            if (bank < 0)
-                board.VoltageDevice().Poke(0x12, static_cast<std::uint8_t>(value));  // the device's codes
-            else
-                Pin(reg, value, bank);
-            dlg.ReadChipsetVoltageSetting();
-            dlg.RefreshReadings();
-            const SensorReadings r = ReadBoard(ports);
-            EXPECT_EQ(dlg.m_nCpuTemp, r.cpuTempC);
-            EXPECT_EQ(dlg.m_nSysTemp, r.sysTempC);
-            EXPECT_STREQ(dlg.m_strCpuVolt, r.CpuVoltText().c_str());
-            EXPECT_STREQ(dlg.m_strMemVolt, r.MemVoltText().c_str());
-            EXPECT_STREQ(dlg.m_str12Volt, r.Rail12VoltText().c_str());
-            EXPECT_STREQ(dlg.m_strChipsetVolt, r.ChipsetVoltText().c_str());
-            EXPECT_STREQ(dlg.m_strCpuFan, FanNumberOrText(r.cpuFan).c_str());
-            EXPECT_STREQ(dlg.m_strSysFan, FanNumberOrText(r.sysFan).c_str());
-        }
-    }
 }
 
 struct FormatCase {
