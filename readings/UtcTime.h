@@ -1,5 +1,5 @@
 // A moment in UTC as the readings carry it, and its ISO 8601 text. No Windows header:
-// the exporter's pages, which also build natively, use it too. ToUtcTime (SystemTime.h)
+// the exporter's pages, which also build natively, use it too. ToUtcTime (tool/SystemTime.h)
 // makes one from the system's clock.
 #pragma once
 #include <string>
