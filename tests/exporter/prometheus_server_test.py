@@ -82,7 +82,7 @@ class CannedPageTest(unittest.TestCase):
     def test_prometheus_scrapes_every_series_with_its_labels_and_value(self):
         expected = page_series(PAGE.read_text(encoding="utf-8"))
         with serve_page(PAGE.read_bytes()) as target, PrometheusServer(target) as prometheus:
-            ours = f'{{job="vantoro",instance="{target}",__name__=~"node_hwmon_.*|vantoro_.*"}}'
+            ours = f'{{job="vantoro",instance="{target}",__name__=~"node_.*|vantoro_.*"}}'
             seen = prometheus.wait_for(
                 value_is(f'up{{job="vantoro",instance="{target}"}}', 1),
                 count_is('{job="vantoro",__name__=~"node_hwmon_.*"}', HWMON_SERIES),
