@@ -315,11 +315,6 @@ TEST_F(SensorsTool, AFailedWriteStopsTheRunAtOnceWithExitCode74)
 }
 
 // Bus locks of the test's own names, held by another thread as another program would.
-std::string TestLockName(const char* what)
-{
-    return std::string("Local\\VantoroSensorsTestLock-") + what + "-" + std::to_string(GetCurrentProcessId());
-}
-
 // A bus that stays taken for the tool's whole wait: that reading is one line on standard
 // error, nothing is printed for it, and the run ends with exit code 75. A lock whose
 // holder ended holding it is taken, and the reading is made as ever.

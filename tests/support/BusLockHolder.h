@@ -3,6 +3,7 @@
 // holding it, which leaves the mutex abandoned. Waited() tells what its wait gave.
 #pragma once
 #include <windows.h>
+#include <string>
 
 class BusLockHolder {
 public:
@@ -52,3 +53,10 @@ private:
     DWORD m_waited = WAIT_FAILED;
     HANDLE m_held, m_letGo, m_thread;
 };
+
+// A bus lock's name of this test process's own, so that a test's locks are never the
+// machine's (nor another test process's): what is "isa", "smbus", ...
+inline std::string TestLockName(const char* what)
+{
+    return std::string("Local\\VantoroTestLock-") + what + "-" + std::to_string(GetCurrentProcessId());
+}

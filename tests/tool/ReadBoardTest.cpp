@@ -72,11 +72,6 @@ TEST_F(ReadBoardTest, EveryByteOfEveryRegisterGivesTheValuesTheDialogShows)
     }
 }
 
-std::string TestLockName(const char* what)
-{
-    return std::string("Local\\VantoroReadBoardTestLock-") + what + "-" + std::to_string(GetCurrentProcessId());
-}
-
 // A bus another program keeps past the wait is named; a cancelled wait names none; a free
 // bus gives the reading.
 TEST_F(ReadBoardTest, AReadingNotTakenNamesTheBusHeldOrNoneWhenCancelled)
