@@ -14,6 +14,7 @@
 #include "hw/SensorReadings.h"
 #include "hw/SharedBusLock.h"
 #include "sensors/SensorsOptions.h"
+#include "tool/BusWait.h"
 
 // Time and stopping, as the loop sees them: the console's (sensors/ConsolePacing.h) or a
 // test's.
@@ -35,11 +36,6 @@ public:
     // False when the text could not all be written (a closed pipe, a full disk).
     virtual bool Write(const std::string& text) = 0;
 };
-
-// How long the tool waits for each bus lock, ms: longer than any whole command of the
-// main dialog holds the SMBus (its longest, a memory or chipset choice, 380 ms), with
-// room for the waits of a busy machine to run long.
-constexpr DWORD kToolLockWaitMs = 2000;
 
 // One reading, or the bus that another program kept past the wait.
 struct BoardReading {

@@ -36,10 +36,11 @@ FOLDERS = [
     ("framework", ("platform",),                                                   WINDOWS),
     ("res",       (),                                                              WINDOWS),
     ("ui",        ("framework", "hw", "res"),                                      WINDOWS),
-    ("sensors",   ("hw", "sim", "platform"),                                       WINDOWS),
+    ("tool",      ("exporter", "hw", "sim", "platform"),                           WINDOWS),
+    ("sensors",   ("tool", "hw", "sim", "platform"),                               WINDOWS),
     ("exporter",  ("hw", "sensors"),                                               PLATFORM_FREE),
-    ("server",    ("exporter", "sensors", "hw", "sim", "platform"),                WINDOWS),
-    ("service",   ("server", "exporter", "sensors", "hw", "sim", "platform"),      WINDOWS),
+    ("server",    ("exporter", "tool", "sensors", "hw", "sim", "platform"),        WINDOWS),
+    ("service",   ("server", "exporter", "tool", "sensors", "hw", "sim", "platform"), WINDOWS),
     ("app",       EVERY,                                                           WINDOWS),
 ]
 # fmt: on
