@@ -18,6 +18,8 @@
 #include "service/InstallerCommand.h"
 #include "service/ServiceCommand.h"
 #include "service/ServiceMain.h"
+#include "tool/CommandLine.h"
+#include "tool/ToolLine.h"
 
 namespace {
 
@@ -32,10 +34,10 @@ public:
     void Listening(ExporterServer& server, const std::string& address) override
     {
         m_console = std::make_unique<ConsoleStop>([&server] { server.RequestStop(); });
-        m_out.Write("VantoroSensors: serving the " + std::string(m_simulated ? "simulated board's" : "board's")
-            + " readings at http://" + address + "/metrics (Ctrl+C stops)\n");
+        m_out.Write(ToolLine("serving the " + std::string(m_simulated ? "simulated board's" : "board's")
+            + " readings at http://" + address + "/metrics (Ctrl+C stops)"));
         if (m_drill.fault != DrillFault::None)
-            m_out.Write("VantoroSensors: drill " + DrillText(m_drill) + "\n");
+            m_out.Write(ToolLine("drill " + DrillText(m_drill)));
     }
     void Stopped() override { m_console.reset(); }  // the run is over: a closing console may go on
     void Warning(const std::string& line) override { m_err.Write(line); }
@@ -52,12 +54,12 @@ int ServeMain(const std::vector<std::string>& args, FileOutput& out, FileOutput&
 {
     for (const std::string& arg : args) {
         if (IsHelpOption(arg))
-            return out.Write(SensorsUsage()) ? kExitDone : kExitOutputFailed;
+            return out.Write(ToolUsage()) ? kExitDone : kExitOutputFailed;
     }
     ServeOptions options;
     std::string problem;
     if (!ParseServeOptions(args, options, problem)) {
-        err.Write("VantoroSensors: " + problem + "\n\n" + SensorsUsage());
+        err.Write(ToolLine(problem) + "\n" + ToolUsage());
         return kExitBadArguments;
     }
     switch (options.mode) {
@@ -96,11 +98,11 @@ int main(int argc, char* argv[])
     SensorsOptions options;
     std::string problem;
     if (!ParseSensorsOptions(args, options, problem)) {
-        err.Write("VantoroSensors: " + problem + "\n\n" + SensorsUsage());
+        err.Write(ToolLine(problem) + "\n" + ToolUsage());
         return kExitBadArguments;
     }
     if (options.help)
-        return out.Write(SensorsUsage()) ? kExitDone : kExitOutputFailed;
+        return out.Write(ToolUsage()) ? kExitDone : kExitOutputFailed;
     return RunOnChosenBus(options.simulated, [&](PortBus& bus, const std::string& folder, const SharedBusLocks* locks) {
         ConsolePacing console;  // Ctrl+C or closing the console ends the run after the reading under way
         return RunSensors(options, bus, folder, console, out, err, locks);

@@ -1,17 +1,20 @@
 #include "sensors/SensorsRun.h"
 #include "sensors/ReadingFormat.h"
 #include "tool/SystemTime.h"
+#include "tool/ToolLine.h"
 
 namespace {
 std::string NotTakenLine(const SYSTEMTIME& time, HeldBus heldBus)
 {
-    return "VantoroSensors: reading at " + IsoTime(ToUtcTime(time)) + " not taken: another program held the "
-        + HeldBusName(heldBus) + " for " + std::to_string(kToolLockWaitMs) + " ms\n";
+    return ToolLine("reading at " + IsoTime(ToUtcTime(time)) + " not taken: another program held the "
+        + HeldBusName(heldBus) + " for " + std::to_string(kToolLockWaitMs) + " ms");
 }
 
 // Said once the output has failed; standard error may still reach someone.
-const char kOutputFailedLine[]
-    = "VantoroSensors: the output could not be written (closed pipe or full disk); stopped\n";
+std::string OutputFailedLine()
+{
+    return ToolLine("the output could not be written (closed pipe or full disk); stopped");
+}
 }  // namespace
 
 int TakeReadings(const SensorsOptions& options, PortAccess& ports, SensorsPacing& pacing, OutputSink& out,
@@ -19,7 +22,7 @@ int TakeReadings(const SensorsOptions& options, PortAccess& ports, SensorsPacing
 {
     const std::string header = FormatHeader(options.format);
     if (!header.empty() && !out.Write(header)) {
-        err.Write(kOutputFailedLine);
+        err.Write(OutputFailedLine());
         return kExitOutputFailed;
     }
     int exitCode = kExitDone;
@@ -39,7 +42,7 @@ int TakeReadings(const SensorsOptions& options, PortAccess& ports, SensorsPacing
             continue;
         }
         if (!out.Write(FormatReading(options.format, ToUtcTime(time), reading.readings, options.simulated))) {
-            err.Write(kOutputFailedLine);
+            err.Write(OutputFailedLine());
             return kExitOutputFailed;
         }
     }

@@ -6,8 +6,6 @@
 #include <vector>
 #include "tool/OutputSink.h"
 
-constexpr char kOpenPageOption[] = "--open-page";
-
 // Whether the command line asks for it: --open-page first.
 bool AsksToOpenPage(const std::vector<std::string>& args);
 

@@ -1,18 +1,8 @@
 #include "server/ServeOptions.h"
+#include "tool/CommandLine.h"
+#include "tool/ToolLine.h"
 
 namespace {
-
-const char* const kServingFlags[]
-    = {"--serve", "--allow", "--install-service", "--uninstall-service", "--service", "--drill"};
-
-// "--name=value" split, or the name alone.
-void SplitValue(const std::string& arg, std::string& name, std::string& value, bool& hasValue)
-{
-    const std::string::size_type equals = arg.find('=');
-    hasValue = arg.compare(0, 2, "--") == 0 && equals != std::string::npos;
-    name = hasValue ? arg.substr(0, equals) : arg;
-    value = hasValue ? arg.substr(equals + 1) : std::string();
-}
 
 int Bits(std::uint32_t mask)
 {
@@ -24,34 +14,18 @@ int Bits(std::uint32_t mask)
 
 }  // namespace
 
-bool AsksToServe(const std::vector<std::string>& args)
-{
-    for (const std::string& arg : args) {
-        std::string name, value;
-        bool hasValue = false;
-        SplitValue(arg, name, value, hasValue);
-        for (const char* flag : kServingFlags) {
-            if (name == flag)
-                return true;
-        }
-    }
-    return false;
-}
+bool AsksToServe(const std::vector<std::string>& args) { return ModeOf(args) == ToolMode::Serving; }
 
 bool ParseServeOptions(const std::vector<std::string>& args, ServeOptions& options, std::string& problem)
 {
     options = ServeOptions();
+    std::vector<Argument> arguments;
+    if (!ReadArguments(args, arguments, problem))
+        return false;
     bool serve = false, install = false, uninstall = false, service = false, allow = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string name, value;
-        bool hasValue = false;
-        SplitValue(args[i], name, value, hasValue);
-        const bool flagOnly = name == "--simulated" || name == "--install-service" || name == "--uninstall-service"
-            || name == "--service";
-        if (flagOnly && hasValue) {
-            problem = name + " takes no value: " + args[i];
-            return false;
-        }
+    for (const Argument& argument : arguments) {
+        const std::string name = argument.option->name;
+        const std::string& value = argument.value;
         if (name == "--simulated") {
             options.simulated = true;
         } else if (name == "--install-service") {
@@ -62,40 +36,26 @@ bool ParseServeOptions(const std::vector<std::string>& args, ServeOptions& optio
             service = true;
         } else if (name == "--serve") {
             serve = true;
-            // The address is optional: the next argument is it unless it is another option.
-            if (!hasValue && i + 1 < args.size() && args[i + 1].compare(0, 1, "-") != 0) {
-                value = args[++i];
-                hasValue = true;
-            }
-            if (hasValue && !exporter::ParseListenAddress(value, options.settings.listen, problem)) {
+            if (argument.hasValue && !exporter::ParseListenAddress(value, options.settings.listen, problem)) {
                 problem = "--serve takes [ADDRESS:]PORT: " + problem;
                 return false;
             }
         } else if (name == "--allow") {
             allow = true;
-            if (!hasValue) {
-                if (i + 1 >= args.size()) {
-                    problem = "--allow needs a list of networks, e.g. 192.168.1.0/24,10.0.0.5";
-                    return false;
-                }
-                value = args[++i];
-            }
             if (!exporter::ParseAllowList(value, options.settings.allow, problem)) {
                 problem = "--allow takes CIDR[,CIDR...]: " + problem;
                 return false;
             }
         } else if (name == "--drill") {
-            if (!hasValue && i + 1 < args.size())
-                value = args[++i];
             if (!ParseDrill(value, options.drill, problem)) {
                 problem = "--drill takes NAME[:SECONDS]: " + problem;
                 return false;
             }
-        } else if (name == "--count" || name == "--interval" || name == "--format") {
+        } else if (argument.option->mode == ToolMode::Readings) {
             problem = name + " goes with the readings on the console, not with --serve or the service";
             return false;
         } else {
-            problem = "unknown argument: " + args[i];
+            problem = "unknown argument: " + argument.word;
             return false;
         }
     }
@@ -143,7 +103,7 @@ std::string OpenToEveryClientWarning(const ServerSettings& settings)
 {
     if (settings.listen.address != 0 || !settings.allow.empty())
         return std::string();
-    return "VantoroSensors: warning: --serve 0.0.0.0:" + std::to_string(settings.listen.port)
+    return ToolLine("warning: --serve 0.0.0.0:" + std::to_string(settings.listen.port)
         + " listens on every interface and serves any client that reaches it; limit it with --allow "
-          "CIDR[,CIDR...], e.g. --allow 192.168.1.0/24\n";
+          "CIDR[,CIDR...], e.g. --allow 192.168.1.0/24");
 }

@@ -1,31 +1,32 @@
 #include "server/ServeRun.h"
 #include "hw/PortAccess.h"
 #include "platform/TickClock.h"
-#include "sensors/SensorsOptions.h"
+#include "tool/ExitCodes.h"
 #include "server/MachineName.h"
 #include "server/ServeOptions.h"
+#include "tool/ToolLine.h"
 
 int ListenFailureExit(const ListenResult& result, const std::string& address, std::string& line)
 {
     const std::string code = " (Winsock error " + std::to_string(result.error) + ")";
     switch (result.failure) {
     case ListenFailure::PortTaken:
-        line = "VantoroSensors: cannot listen on " + address + ": another program already listens on that port" + code;
+        line = ToolLine("cannot listen on " + address + ": another program already listens on that port" + code);
         return kExitPortTaken;
     case ListenFailure::AccessDenied:
-        line = "VantoroSensors: cannot listen on " + address + ": the system keeps that port from this program" + code;
+        line = ToolLine("cannot listen on " + address + ": the system keeps that port from this program" + code);
         return kExitPortTaken;
     case ListenFailure::AddressNotLocal:
-        line = "VantoroSensors: cannot listen on " + address + ": the address is not one of this machine's" + code;
+        line = ToolLine("cannot listen on " + address + ": the address is not one of this machine's" + code);
         return kExitAddressNotLocal;
     case ListenFailure::NoReadingThread:
         // Nothing would ever answer a scrape: the run ends before it listens.
-        line = "VantoroSensors: cannot serve on " + address
+        line = ToolLine("cannot serve on " + address
             + ": the thread that takes the board's readings could not be started (Windows error "
-            + std::to_string(result.error) + ")";
+            + std::to_string(result.error) + ")");
         return kExitNetworkFailed;
     default:
-        line = "VantoroSensors: cannot listen on " + address + code;
+        line = ToolLine("cannot listen on " + address + code);
         return kExitNetworkFailed;
     }
 }
@@ -40,8 +41,7 @@ int Serve(const ServerSettings& settings, PortBus& bus, const std::string& libra
     }
     const WinsockSession winsock;
     if (!winsock.Started()) {
-        err.Write("VantoroSensors: the network could not be started (Winsock error " + std::to_string(winsock.Error())
-            + ")\n");
+        err.Write(ToolLine("the network could not be started (Winsock error " + std::to_string(winsock.Error()) + ")"));
         return kExitNetworkFailed;
     }
     const std::string address
@@ -56,7 +56,7 @@ int Serve(const ServerSettings& settings, PortBus& bus, const std::string& libra
     if (listening.failure != ListenFailure::None) {
         std::string line;
         const int exitCode = ListenFailureExit(listening, address, line);
-        err.Write(line + "\n");
+        err.Write(line);
         return exitCode;
     }
     const std::string warning = OpenToEveryClientWarning(settings);

@@ -27,5 +27,5 @@ public:
 int Serve(const ServerSettings& settings, PortBus& bus, const std::string& libraryFolder, const SharedBusLocks* locks,
     OutputSink& err, ServeHost& host);
 
-// The line that says why the server could not listen, and the exit code for it.
+// The line that says why the server could not listen (with its end), and the exit code for it.
 int ListenFailureExit(const ListenResult& result, const std::string& address, std::string& line);

@@ -1,10 +1,11 @@
 #include "service/InstallerCommand.h"
-#include "sensors/SensorsOptions.h"
+#include "tool/ExitCodes.h"
 #include "server/ServeRun.h"
 #include "service/ServiceCommand.h"
 #include "service/ServiceNames.h"
 #include "service/ServiceRollback.h"
 #include "service/WindowsServiceSystem.h"
+#include "tool/ToolLine.h"
 
 namespace {
 
@@ -36,14 +37,14 @@ size_t QuotesAfterProgram(const std::wstring& commandLine)
 
 int Refused(const std::string& problem, OutputSink& err)
 {
-    err.Write("VantoroSensors: " + problem + "\n");
+    err.Write(ToolLine(problem));
     return kExitBadArguments;
 }
 
 int NotRecorded(DWORD error, OutputSink& err)
 {
-    err.Write("VantoroSensors: could not keep a record of the service for the installer's rollback (Windows error "
-        + std::to_string(error) + "): nothing changed\n");
+    err.Write(ToolLine("could not keep a record of the service for the installer's rollback (Windows error "
+        + std::to_string(error) + "): nothing changed"));
     return error == ERROR_ACCESS_DENIED ? kExitNotAdministrator : kExitServiceFailed;
 }
 
@@ -132,7 +133,7 @@ int CheckPortBeforeInstall(const ServeOptions& options, ServiceSystem& system, c
     std::string line;
     const int exitCode
         = ListenFailureExit(result, exporter::Ipv4Text(address.address) + ":" + std::to_string(address.port), line);
-    err.Write(line + "\n");
+    err.Write(line);
     return exitCode;
 }
 
@@ -145,8 +146,8 @@ int RunInstallerCommand(
             return Refused(std::string(kForget) + " takes no other argument", err);
         const DWORD error = store.Forget();
         if (error != NO_ERROR)
-            err.Write("VantoroSensors: could not forget the record of the service (Windows error "
-                + std::to_string(error) + ")\n");
+            err.Write(
+                ToolLine("could not forget the record of the service (Windows error " + std::to_string(error) + ")"));
         return error == NO_ERROR ? kExitDone : kExitServiceFailed;
     }
     if (args[0] == kRestore) {

@@ -1,10 +1,11 @@
 #include "service/ServiceCommand.h"
 #include "platform/ProgramPath.h"
-#include "sensors/SensorsOptions.h"
+#include "tool/ExitCodes.h"
 #include "service/FolderSecurity.h"
 #include "service/ServiceNames.h"
 #include "service/ServiceSetup.h"
 #include "service/WindowsServiceSystem.h"
+#include "tool/ToolLine.h"
 
 ServiceDefinition ExporterServiceDefinition(const std::wstring& programPath, const ServeOptions& options)
 {
@@ -24,16 +25,16 @@ int InstallExporterService(const ServeOptions& options, OutputSink& out, OutputS
     std::wstring program(kLongestPath, L'\0');
     program.resize(RunningProgramPath(program.data(), kLongestPath));
     if (program.empty()) {
-        err.Write("VantoroSensors: could not install the service: the program's own path is unknown\n");
+        err.Write(ToolLine("could not install the service: the program's own path is unknown"));
         return kExitServiceFailed;
     }
     // The service runs as the system account: only the system and administrators may be
     // able to change what it runs.
     const FolderCheck folder = CheckProgramFolder(program);
     if (!folder.Trusted()) {
-        err.Write("VantoroSensors: the service was not installed: " + FolderFindingText(folder)
+        err.Write(ToolLine("the service was not installed: " + FolderFindingText(folder)
             + ", and the service would run what is there as the system account; install it with the Vantoro "
-              "installer, or copy the programs into a folder under Program Files and install from there\n");
+              "installer, or copy the programs into a folder under Program Files and install from there"));
         return kExitFolderNotTrusted;
     }
     const ServerSettings& settings = options.settings;

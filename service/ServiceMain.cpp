@@ -4,10 +4,11 @@
 #include "ServiceEvents.h"  // the message table's numbers, made by windmc from ServiceEvents.mc
 #include "platform/CodePageText.h"
 #include "tool/ChosenBus.h"
-#include "sensors/SensorsOptions.h"
+#include "tool/ExitCodes.h"
 #include "platform/ProgramPath.h"
 #include "server/ServeRun.h"
 #include "service/FolderSecurity.h"
+#include "tool/ToolLine.h"
 #include "service/ServiceLifecycle.h"
 #include "service/ServiceNames.h"
 
@@ -45,12 +46,7 @@ private:
 // (the source names it) and the line's end.
 void ReportLine(WORD type, DWORD message, const std::string& lines)
 {
-    std::string line = lines;
-    const std::string prefix = "VantoroSensors: ";
-    if (line.compare(0, prefix.size(), prefix) == 0)
-        line.erase(0, prefix.size());
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
+    const std::string line = ToolLineWords(lines);
     const std::wstring text = FromCodePage(line.empty() ? "no reason was given" : line);
     HANDLE source = RegisterEventSourceW(nullptr, kServiceName);
     if (source == nullptr)
@@ -73,9 +69,10 @@ public:
     void Warning(const std::string& line) override
     {
         const std::string warning = "warning: ";
-        const std::string prefix = "VantoroSensors: " + warning;
-        ReportLine(EVENTLOG_WARNING_TYPE, MSG_SERVES_EVERY_CLIENT,
-            line.compare(0, prefix.size(), prefix) == 0 ? line.substr(prefix.size()) : line);
+        std::string words = ToolLineWords(line);
+        if (words.compare(0, warning.size(), warning) == 0)
+            words.erase(0, warning.size());
+        ReportLine(EVENTLOG_WARNING_TYPE, MSG_SERVES_EVERY_CLIENT, words);
     }
 
 private:
@@ -154,12 +151,12 @@ int RunExporterService(const ServeOptions& options, OutputSink& err)
         return process.exitCode;
     const DWORD error = GetLastError();
     if (error == ERROR_FAILED_SERVICE_CONTROLLER_CONNECT) {
-        err.Write("VantoroSensors: --service is for the service control manager, which starts the installed "
-                  "service with it; serve from this console with --serve, or install the service with "
-                  "--install-service\n");
+        err.Write(ToolLine("--service is for the service control manager, which starts the installed service "
+                           "with it; serve from this console with --serve, or install the service with "
+                           "--install-service"));
         return kExitBadArguments;
     }
-    err.Write("VantoroSensors: the service control manager refused the service's start (Windows error "
-        + std::to_string(error) + ")\n");
+    err.Write(ToolLine(
+        "the service control manager refused the service's start (Windows error " + std::to_string(error) + ")"));
     return kExitServiceFailed;
 }

@@ -1,15 +1,14 @@
 #include "service/ServiceRollback.h"
 #include "platform/CodePageText.h"
-#include "sensors/SensorsOptions.h"
+#include "tool/ExitCodes.h"
+#include "tool/ToolLine.h"
 
 namespace {
 
-constexpr char kTool[] = "VantoroSensors: ";
-
 int RestoreFailed(const std::string& step, DWORD error, OutputSink& err)
 {
-    err.Write(std::string(kTool) + "could not restore the service as it was before the installation: " + step
-        + " failed (Windows error " + std::to_string(error) + ")\n");
+    err.Write(ToolLine("could not restore the service as it was before the installation: " + step
+        + " failed (Windows error " + std::to_string(error) + ")"));
     return error == ERROR_ACCESS_DENIED ? kExitNotAdministrator : kExitServiceFailed;
 }
 
@@ -80,24 +79,23 @@ int PutBack(ServiceSystem& system, const ServiceRecord& record, const std::wstri
     if (error != NO_ERROR)
         return RestoreFailed("putting its event source back", error, err);
     if (asBefore) {
-        out.Write(std::string(kTool) + "the service " + name + " is as it was before the installation\n");
+        out.Write(ToolLine("the service " + name + " is as it was before the installation"));
         return kExitDone;
     }
     if (!record.running) {
-        out.Write(std::string(kTool) + "the service " + name + " is restored as it was before the installation, "
-            + "stopped\n");
+        out.Write(ToolLine("the service " + name + " is restored as it was before the installation, stopped"));
         return kExitDone;
     }
     error = system.Start();
     if (error != NO_ERROR && error != ERROR_SERVICE_ALREADY_RUNNING)
         return RestoreFailed("starting it", error, err);
     if (!RunsAfterStart(system, waits)) {
-        err.Write(std::string(kTool) + "the service " + name + " is restored as it was before the installation, "
-            + "but it did not run again: the Application event log says why\n");
+        err.Write(ToolLine("the service " + name
+            + " is restored as it was before the installation, but it "
+              "did not run again: the Application event log says why"));
         return kExitServiceFailed;
     }
-    out.Write(std::string(kTool) + "the service " + name + " is restored as it was before the installation, and "
-        + "runs again\n");
+    out.Write(ToolLine("the service " + name + " is restored as it was before the installation, and runs again"));
     return kExitDone;
 }
 
@@ -136,7 +134,7 @@ int RestoreService(ServiceSystem& system, ServiceRecordStore& store, const std::
     ServiceRecord record;
     const DWORD error = store.Load(record);
     if (error == ERROR_FILE_NOT_FOUND) {
-        out.Write(std::string(kTool) + "no record of the service before an installation: nothing to restore\n");
+        out.Write(ToolLine("no record of the service before an installation: nothing to restore"));
         return kExitDone;
     }
     if (error != NO_ERROR)

@@ -1,10 +1,9 @@
 #include "service/ServiceSetup.h"
 #include "platform/CodePageText.h"
-#include "sensors/SensorsOptions.h"
+#include "tool/ExitCodes.h"
+#include "tool/ToolLine.h"
 
 namespace {
-
-constexpr char kTool[] = "VantoroSensors: ";
 
 // What the run does, as its lines say it: "installing the service needs ...", "could not
 // install the service".
@@ -21,13 +20,13 @@ std::string Seconds(DWORD ms) { return std::to_string(ms / 1000) + " s"; }
 int StepFailed(const Action& action, const std::string& step, DWORD error, OutputSink& err)
 {
     if (error == ERROR_ACCESS_DENIED) {
-        err.Write(std::string(kTool) + action.doing
+        err.Write(ToolLine(std::string(action.doing)
             + " the service needs an administrator: on Windows Vista and later run this from a prompt started "
-              "with \"Run as administrator\", on Windows XP from an administrator's account\n");
+              "with \"Run as administrator\", on Windows XP from an administrator's account"));
         return kExitNotAdministrator;
     }
-    err.Write(std::string(kTool) + "could not " + action.verb + " the service: " + step + " failed (Windows error "
-        + std::to_string(error) + ")\n");
+    err.Write(ToolLine(std::string("could not ") + action.verb + " the service: " + step + " failed (Windows error "
+        + std::to_string(error) + ")"));
     return kExitServiceFailed;
 }
 
@@ -70,32 +69,12 @@ namespace {
 
 std::string MarkedForDeletionLine(const std::string& name)
 {
-    return std::string(kTool) + "could not install the service: the service " + name
+    return ToolLine("could not install the service: the service " + name
         + " is marked for deletion and a program still holds it open (the Services window, for one): close "
-          "that program, or restart Windows, then install again\n";
+          "that program, or restart Windows, then install again");
 }
 
 }  // namespace
-
-std::string ExitCodeMeaning(DWORD exitCode)
-{
-    switch (exitCode) {
-    case kExitNoPortAccess:
-        return "port access refused: the port-driver library in the program's folder is missing or refused access";
-    case kExitBadArguments:
-        return "its command line was not understood";
-    case kExitAddressNotLocal:
-        return "the address to listen on is not one of this machine's";
-    case kExitPortTaken:
-        return "another program listens on the port, or the system keeps it";
-    case kExitNetworkFailed:
-        return "the network could not be started";
-    case kExitFolderNotTrusted:
-        return "others than the administrators can change the program's folder";
-    default:
-        return "the Application event log says why";
-    }
-}
 
 int InstallService(ServiceSystem& system, const ServiceDefinition& service, const std::string& served, OutputSink& out,
     OutputSink& err, const ServiceWaits& waits)
@@ -112,15 +91,14 @@ int InstallService(ServiceSystem& system, const ServiceDefinition& service, cons
             return StepFailed(kInstall, "opening the service installed before", error, err);
         const StopResult stopped = StopAndWait(system, name, waits);
         if (stopped.error == WAIT_TIMEOUT) {
-            err.Write(std::string(kTool) + "could not install the service: " + stopped.what + "\n");
+            err.Write(ToolLine("could not install the service: " + stopped.what));
             return kExitServiceFailed;
         }
         if (stopped.error != NO_ERROR)
             return StepFailed(kInstall, stopped.what, stopped.error, err);
         error = system.Configure(service);
         if (error == NO_ERROR)
-            out.Write(std::string(kTool) + "the service " + name + " was installed before: its configuration is "
-                + "updated\n");
+            out.Write(ToolLine("the service " + name + " was installed before: its configuration is updated"));
     }
     if (error == ERROR_SERVICE_MARKED_FOR_DELETE) {
         err.Write(MarkedForDeletionLine(name));
@@ -146,25 +124,25 @@ int InstallService(ServiceSystem& system, const ServiceDefinition& service, cons
         if (state.state == SERVICE_RUNNING || state.state == SERVICE_STOPPED)
             break;
         if (waited >= waits.startMs) {
-            err.Write(std::string(kTool) + "the service " + name + " is installed and was started, but it did not "
-                + "report running within " + Seconds(waits.startMs) + "\n");
+            err.Write(ToolLine("the service " + name + " is installed and was started, but it did not "
+                + "report running within " + Seconds(waits.startMs)));
             return kExitServiceFailed;
         }
         system.Pause(waits.pollMs);
     }
     if (state.state == SERVICE_RUNNING) {
-        out.Write(std::string(kTool) + "the service " + name + " is installed and running: it serves " + served + "\n");
+        out.Write(ToolLine("the service " + name + " is installed and running: it serves " + served));
         return kExitDone;
     }
-    const std::string again = "; when that is mended, start it with: sc start " + name + "\n";
+    const std::string again = "; when that is mended, start it with: sc start " + name;
     if (state.win32ExitCode == ERROR_SERVICE_SPECIFIC_ERROR && state.specificExitCode != 0) {
-        err.Write(std::string(kTool) + "the service " + name + " is installed but stopped at its start with exit code "
+        err.Write(ToolLine("the service " + name + " is installed but stopped at its start with exit code "
             + std::to_string(state.specificExitCode) + " (" + ExitCodeMeaning(state.specificExitCode)
-            + "; the Application event log has its line)" + again);
+            + "; the Application event log has its line)" + again));
         return static_cast<int>(state.specificExitCode);
     }
-    err.Write(std::string(kTool) + "the service " + name + " is installed but stopped at its start (Windows error "
-        + std::to_string(state.win32ExitCode) + ")" + again);
+    err.Write(ToolLine("the service " + name + " is installed but stopped at its start (Windows error "
+        + std::to_string(state.win32ExitCode) + ")" + again));
     return kExitServiceFailed;
 }
 
@@ -180,7 +158,7 @@ int UninstallService(
         error = system.RemoveEventSource(serviceName);  // left behind by an earlier removal cut short
         if (error != NO_ERROR)
             return StepFailed(kRemove, "removing its event source from the Application log", error, err);
-        out.Write(std::string(kTool) + "the service " + name + " is not installed: nothing to remove\n");
+        out.Write(ToolLine("the service " + name + " is not installed: nothing to remove"));
         return kExitDone;
     }
     if (error != NO_ERROR)
@@ -196,10 +174,10 @@ int UninstallService(
     if (error != NO_ERROR)
         return StepFailed(kRemove, "removing its event source from the Application log", error, err);
     if (stopped.error == WAIT_TIMEOUT) {
-        err.Write(std::string(kTool) + stopped.what + ": it is marked for deletion and goes once it has ended\n");
+        err.Write(ToolLine(stopped.what + ": it is marked for deletion and goes once it has ended"));
         return kExitServiceFailed;
     }
-    out.Write(std::string(kTool) + "the service " + name + " is stopped and removed"
-        + (markedBefore ? " (it was marked for deletion already: it goes once no program holds it open)" : "") + "\n");
+    out.Write(ToolLine("the service " + name + " is stopped and removed"
+        + (markedBefore ? " (it was marked for deletion already: it goes once no program holds it open)" : "")));
     return kExitDone;
 }

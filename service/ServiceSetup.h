@@ -39,6 +39,3 @@ int InstallService(ServiceSystem& system, const ServiceDefinition& service, cons
 // when it did not stop in time (it is then marked for deletion) or a step failed.
 int UninstallService(ServiceSystem& system, const std::wstring& name, OutputSink& out, OutputSink& err,
     const ServiceWaits& waits = ServiceWaits());
-
-// What the tool's exit code means, for the line about a service that stopped with it.
-std::string ExitCodeMeaning(DWORD exitCode);

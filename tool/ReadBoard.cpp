@@ -2,6 +2,7 @@
 #include "hw/SensorChip.h"
 #include "hw/SensorReader.h"
 #include "hw/VoltageControl.h"
+#include "tool/ToolLine.h"
 
 namespace {
 const SharedBusMutex* Isa(const SharedBusLocks* locks) { return locks ? &locks->isa : nullptr; }
@@ -46,9 +47,9 @@ BoardReading ReadBoard(PortAccess& ports, const SharedBusLocks* locks, HANDLE ca
 
 std::string PortAccessRefusedLine(const std::string& libraryFolder)
 {
-    return "VantoroSensors: port access refused (the port-driver library is missing, did not load, lacks an "
-           "export, or refused access; loading its driver needs an administrator: on Windows Vista and later "
-           "run this from a prompt started with \"Run as administrator\"); looked for WinIo32.dll, then "
-           "WinIo.dll, only in "
-        + libraryFolder + "\n";
+    return ToolLine("port access refused (the port-driver library is missing, did not load, lacks an export, or "
+                    "refused access; loading its driver needs an administrator: on Windows Vista and later run "
+                    "this from a prompt started with \"Run as administrator\"); looked for WinIo32.dll, then "
+                    "WinIo.dll, only in "
+        + libraryFolder);
 }

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 #include "exporter/ExporterLimits.h"
-#include "sensors/SensorsOptions.h"
+#include "tool/ExitCodes.h"
 #include "server/ExporterServer.h"
 #include "server/ServeRun.h"
 #include "tests/support/HttpTestClient.h"
@@ -400,7 +400,7 @@ TEST_F(ServerTest, ARunWhoseReadingThreadCannotStartEndsBeforeItListens)
     std::string line;
     EXPECT_EQ(kExitNetworkFailed, ListenFailureExit(result, "127.0.0.1:10410", line));
     EXPECT_EQ("VantoroSensors: cannot serve on 127.0.0.1:10410: the thread that takes the board's readings could "
-              "not be started (Windows error 8)",
+              "not be started (Windows error 8)\n",
         line);
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "sensors/SensorsOptions.h"
+#include "tool/ExitCodes.h"
 #include "service/ServiceLifecycle.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "sensors/SensorsOptions.h"
+#include "tool/ExitCodes.h"
 #include "service/InstallerCommand.h"
 #include "service/ServiceRollback.h"
 #include "tests/service/ScriptedServiceSystem.h"

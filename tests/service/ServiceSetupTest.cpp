@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "sensors/SensorsOptions.h"
+#include "tool/ExitCodes.h"
 #include "service/ServiceCommand.h"
 #include "service/ServiceSetup.h"
 #include "service/WindowsServiceSystem.h"
