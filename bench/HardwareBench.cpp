@@ -10,6 +10,7 @@
 #include "sensors/SensorsRun.h"
 #include "sim/SimBoard.h"
 #include "tests/support/RecordingBus.h"
+#include "tests/support/VirtualClock.h"
 #include "ui/VantoroDlg.h"
 
 namespace {

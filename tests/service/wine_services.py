@@ -199,7 +199,7 @@ class SharedBoard:
     process let the library go ({pid: "exit" or "freed"}), and every access (pid, port,
     value, write)."""
 
-    NAME_FILE = "SharedBoard.name"  # tests/sharing/SharedBoard.h: kMappingFile
+    NAME_FILE = "SharedBoard.name"  # tests/support/SharedBoard.h: kMappingFile
 
     def __init__(self, wine, program, library_folder, work):
         self.wine, self.work = wine, work
@@ -230,7 +230,7 @@ class SharedBoard:
         return bank_select, detached, log
 
 
-# The sensor chip's index and data ports, and the bank-select register (tests/sharing/SharedBoard.h).
+# The sensor chip's index and data ports, and the bank-select register (tests/support/SharedBoard.h).
 INDEX_PORT, DATA_PORT, BANK_SELECT = 0x295, 0x296, 0x4E
 
 
