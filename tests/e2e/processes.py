@@ -13,23 +13,8 @@ import struct
 import subprocess
 import time
 
-from checks import check
+from vantoro_test import alive, require
 from desktop_names import DESKTOP
-
-
-def _proc_state(pid):
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0]
-    except (OSError, IndexError):
-        return None
-
-
-def alive(pid):
-    """A process that exists and is not a zombie (Wine's processes are reparented to
-    init, which need not reap them)."""
-    state = _proc_state(pid)
-    return state is not None and state != "Z"
 
 
 def _environ(pid):
@@ -145,7 +130,7 @@ class Processes:
             except subprocess.TimeoutExpired:
                 pass
         left = self.pids()
-        check(not left, "processes still running after cleanup: %s" % left)
+        require(not left, "processes still running after cleanup: %s" % left)
 
 
 def end(list_pids):
