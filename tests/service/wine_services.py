@@ -12,7 +12,7 @@ import urllib.error
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "python"))
-from vantoro_test import Checks, alive, poll, windows_path  # noqa: E402
+from vantoro_test import Checks, alive, command_line, environment, host_processes, poll, windows_path  # noqa: E402
 
 SERVICE = "VantoroSensors"
 check = Checks()
@@ -60,18 +60,10 @@ def service_processes(program):
     Windows path) as the service."""
     prefix = ("WINEPREFIX=" + os.environ["WINEPREFIX"]).encode()
     found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/cmdline", "rb") as f:
-                cmdline = f.read().replace(b"\0", b" ").decode("utf-8", "replace")
-            with open(f"/proc/{entry}/environ", "rb") as f:
-                environ = f.read().split(b"\0")
-        except OSError:
-            continue
-        if program.lower() in cmdline.lower() and "--service" in cmdline and prefix in environ and alive(entry):
-            found.append(int(entry))
+    for pid in host_processes():
+        cmdline = command_line(pid)
+        if program.lower() in cmdline.lower() and "--service" in cmdline and prefix in environment(pid) and alive(pid):
+            found.append(pid)
     return found
 
 

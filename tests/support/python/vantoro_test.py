@@ -8,7 +8,8 @@ Wine.
 - Waits: a wait is for the whole state a check goes on to rely on, never for a first sign
   of it (under Wine, drawing, texts and states arrive a moment apart, and a busy machine
   is slow); on timeout it says what it expected and what it saw last.
-- Processes: a process's state, whether it still runs, its CPU time.
+- Processes: the host's processes, a process's state, command line and environment,
+  whether it still runs, its CPU time.
 - free_port(): a loopback port nothing listens on now.
 - Wine: Windows programs run in the prefix with their output in files (never a pipe:
   Wine's helper processes would hold it open), text in the prefix's code page 936.
@@ -200,6 +201,29 @@ def alive(pid):
     processes are reparented to init, which need not reap them at once)."""
     state = process_state(pid)
     return state is not None and state != "Z"
+
+
+def command_line(pid):
+    """A process's command line, its words joined by spaces; empty when it is gone."""
+    try:
+        with open("/proc/%d/cmdline" % int(pid), "rb") as f:
+            return f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
+    except OSError:
+        return ""
+
+
+def environment(pid):
+    """A process's environment as its NAME=value byte strings; empty when it is gone."""
+    try:
+        with open("/proc/%d/environ" % int(pid), "rb") as f:
+            return f.read().split(b"\0")
+    except OSError:
+        return []
+
+
+def host_processes():
+    """The process ids of this host, as /proc lists them now."""
+    return [int(entry) for entry in os.listdir("/proc") if entry.isdigit()]
 
 
 def cpu_seconds(pid):
