@@ -1,5 +1,5 @@
 // The counting board of the exporter's benchmark (tools/bench.sh): it makes the sharing
-// tests' board (tests/sharing/SharedBoard.h) under the name given, for the shipped tool
+// tests' board (tests/support/SharedBoard.h) under the name given, for the shipped tool
 // started beside the stand-in WinIo32.dll with that name in VANTORO_SHARED_BOARD, and
 // until Ctrl+C ends it prints every 100 ms one line of what the board has seen so far (of
 // the one program on it, the first to touch it):
@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <vector>
 #include "platform/TickClock.h"
-#include "tests/sharing/AccessAnalysis.h"
-#include "tests/sharing/SharedBoardMapping.h"
+#include "tests/support/AccessAnalysis.h"
+#include "tests/support/SharedBoardMapping.h"
 
 namespace {
 constexpr unsigned kReportPeriodMs = 100;  // between two lines

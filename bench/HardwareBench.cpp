@@ -10,6 +10,7 @@
 #include "tool/ReadBoard.h"
 #include "sim/SimBoard.h"
 #include "tests/support/RecordingBus.h"
+#include "tests/support/VirtualClock.h"
 #include "ui/VantoroDlg.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "tests/support/MixedUse.h"
 #include "tests/support/ObjectCounter.h"
 #include "tests/support/StartupPoll.h"
+#include "tests/support/VirtualClock.h"
 #include "ui/VantoroDlg.h"
 
 namespace {

@@ -21,7 +21,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "exporter"))
-from exporter_tool import Client, ToolRun, cpu_seconds, free_port, start_exporter  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support", "python"))
+from exporter_tool import Client, ToolRun, start_exporter  # noqa: E402
+from vantoro_test import cpu_seconds, free_port  # noqa: E402
 
 loader, exporter_exe, floor_exe, counter_exe, winio_dll, wineserver, out_dir = sys.argv[1:8]
 wineserver = int(wineserver or 0)

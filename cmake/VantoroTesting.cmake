@@ -1,5 +1,6 @@
 # GoogleTest from Debian's googletest sources, built by the cross compiler, and
-# vantoro_add_test(): one test executable, registered with CTest, run through Wine.
+# vantoro_add_test(): one test executable, registered with CTest, run through Wine, label
+# suites.
 set(GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -24,6 +25,8 @@ function(vantoro_add_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=0)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 PASS_REGULAR_EXPRESSION "${VANTORO_GTEST_PASSED}"
     FAIL_REGULAR_EXPRESSION "${VANTORO_GTEST_FAILED}" ${T_PROPERTIES})
+  # Every in-process GoogleTest suite is in the group "suites" (tools/test.sh).
+  set_property(TEST ${name} APPEND PROPERTY LABELS suites)
   if(T_SMOKE32)
     list(REMOVE_ITEM T_SOURCES ${T_SMOKE32_SKIP})
     foreach(source ${T_SOURCES})

@@ -20,12 +20,14 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(REPO, "tests", "exporter"))
+sys.path.insert(0, os.path.join(REPO, "tests", "support", "python"))
 
 from alertmanager_server import AlertmanagerServer  # noqa: E402
-from exporter_tool import ToolRun, free_port  # noqa: E402
+from exporter_tool import ToolRun  # noqa: E402
 from prometheus_server import PrometheusServer, count_is  # noqa: E402
 from receivers import Receivers  # noqa: E402
 from test_copies import alertmanager_copy, rules_copy  # noqa: E402
+from vantoro_test import free_port  # noqa: E402
 
 SHIPPED_RULES = os.path.join(REPO, "package", "vantoro-alerts.yml")
 SHIPPED_ALERTMANAGER = os.path.join(REPO, "package", "alertmanager.yml")

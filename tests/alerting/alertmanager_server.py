@@ -9,8 +9,8 @@ leaving the block, also on failure, when the tail of its output is printed first
 
 import os
 
-from exporter_tool import free_port  # tests/exporter, on the path of the chain's scripts
-from server_process import ServerProcess
+from server_process import ServerProcess  # tests/exporter, on the path of the chain's scripts
+from vantoro_test import free_port  # tests/support/python, likewise
 
 BINARY = "prometheus-alertmanager"
 

@@ -11,13 +11,13 @@ turns again one resolved message follows; the nine healthy machines send nothing
 the same time. WeChat Work's stand-in sees the token request with the corporation's id and
 secret, then the Chinese message. Prints the time from the fan's stop to the sink's
 message, and from its turning again to the resolved message."""
+import os
 import sys
 import time
 
-from alarm_chain import ALARM, AlarmChain, notifications
-
-sys.path.insert(0, sys.path[0] + "/../exporter")
-from exporter_tool import Checks  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "python"))
+from vantoro_test import Checks  # noqa: E402
+from alarm_chain import ALARM, AlarmChain, notifications  # noqa: E402
 
 ROOM = 10
 FAN_STOP_S = 20  # how long the drilled fan stands still

@@ -20,14 +20,11 @@ import tempfile
 
 import yaml
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "python"))
+from vantoro_test import Checks  # noqa: E402
+
 config_path = sys.argv[1]
-failures = []
-
-
-def check(name, condition, what, seen):
-    print("%s %s: %s" % ("ok  " if condition else "FAIL", name, what))
-    if not condition:
-        failures.append("%s: expected %s; got: %r" % (name, what, seen))
+check = Checks()
 
 
 def amtool(*args):
@@ -134,7 +131,4 @@ with tempfile.TemporaryDirectory() as folder:
     found = [any(line.startswith(e) for line in lines) for e in expected]
     check("WeChat message", code == 0 and all(found), "renders in Chinese: %s" % " / ".join(expected), out)
 
-for f in failures:
-    print("FAIL", f)
-print("%d failed checks" % len(failures) if failures else "the Alertmanager configuration checks out")
-sys.exit(1 if failures else 0)
+sys.exit(check.finish("the Alertmanager configuration checks out"))

@@ -20,8 +20,8 @@ import sys
 import yaml
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(ROOT, "tests", "exporter"))
-from exporter_tool import Checks  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
+from vantoro_test import Checks  # noqa: E402
 
 RULES = os.path.join(ROOT, "package", "vantoro-alerts.yml")
 DASHBOARD = os.path.join(ROOT, "package", "vantoro-dashboard.json")

@@ -24,10 +24,12 @@ import urllib.request
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "exporter"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
 from board_page import Page, dump_dom, screenshot  # noqa: E402
-from exporter_tool import Checks, free_port, start_exporter  # noqa: E402
+from exporter_tool import start_exporter  # noqa: E402
 from prometheus_server import count_is  # noqa: E402
 from room_prometheus import RoomPrometheus  # noqa: E402
+from vantoro_test import Checks, free_port  # noqa: E402
 
 BOARDS = 3
 SCRAPED_TIMEOUT_S = 180  # from Prometheus's start until every board has been scraped

@@ -8,12 +8,8 @@ import json
 import os
 import subprocess
 
-from checks import Failure, wait_for
+from vantoro_test import Failure, wait_for, windows_path
 from desktop_names import DESKTOP, MENU_CLASS
-
-
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 class Window:

@@ -13,48 +13,17 @@ import struct
 import subprocess
 import time
 
-from checks import check
+from vantoro_test import alive, command_line, environment, host_processes, require
 from desktop_names import DESKTOP
-
-
-def _proc_state(pid):
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0]
-    except (OSError, IndexError):
-        return None
-
-
-def alive(pid):
-    """A process that exists and is not a zombie (Wine's processes are reparented to
-    init, which need not reap them)."""
-    state = _proc_state(pid)
-    return state is not None and state != "Z"
-
-
-def _environ(pid):
-    try:
-        with open("/proc/%d/environ" % pid, "rb") as f:
-            return f.read().split(b"\0")
-    except OSError:
-        return []
 
 
 def _pids_with(token):
     needle = ("VANTORO_E2E_TOKEN=%s" % token).encode()
-    return [int(e) for e in os.listdir("/proc") if e.isdigit() and needle in _environ(int(e))]
-
-
-def _cmdline(pid):
-    try:
-        with open("/proc/%d/cmdline" % pid, "rb") as f:
-            return f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
-    except OSError:
-        return ""
+    return [pid for pid in host_processes() if needle in environment(pid)]
 
 
 def _program_file(pid):
-    words = _cmdline(pid).split(" ")
+    words = command_line(pid).split(" ")
     # Where the kernel runs no 32-bit code, a 32-bit program is qemu's user emulation
     # running Wine's 32-bit loader: "qemu-i386 /usr/lib/wine/wine Z:\...\Program.exe".
     if words[0].rsplit("/", 1)[-1].startswith("qemu-") and len(words) > 2:
@@ -69,7 +38,7 @@ def emulated(pid):
         exe = os.readlink("/proc/%d/exe" % pid)
     except OSError:
         exe = ""
-    return os.path.basename(exe).startswith("qemu-") or _cmdline(pid).split(" ")[0].rsplit("/", 1)[-1].startswith(
+    return os.path.basename(exe).startswith("qemu-") or command_line(pid).split(" ")[0].rsplit("/", 1)[-1].startswith(
         "qemu-"
     )
 
@@ -112,7 +81,7 @@ class Processes:
     @staticmethod
     def _ours(pid):
         name = _program_file(pid)
-        return name in Processes.PROGRAMS or (name == "explorer.exe" and "/desktop=%s," % DESKTOP in _cmdline(pid))
+        return name in Processes.PROGRAMS or (name == "explorer.exe" and "/desktop=%s," % DESKTOP in command_line(pid))
 
     def pids(self):
         return [pid for pid in _pids_with(self.token) if alive(pid) and self._ours(pid)]
@@ -127,13 +96,11 @@ class Processes:
         stopped from outside, say by a test timeout, before it could clean up)."""
         prefix = ("WINEPREFIX=%s" % os.environ.get("WINEPREFIX", "")).encode()
         found = []
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
-                continue
-            env = _environ(int(entry))
+        for pid in host_processes():
+            env = environment(pid)
             tokens = [v for v in env if v.startswith(b"VANTORO_E2E_TOKEN=")]
-            if tokens and prefix in env and alive(int(entry)) and cls._ours(int(entry)):
-                found.append(int(entry))
+            if tokens and prefix in env and alive(pid) and cls._ours(pid):
+                found.append(pid)
         return found
 
     def end_all(self):
@@ -145,7 +112,7 @@ class Processes:
             except subprocess.TimeoutExpired:
                 pass
         left = self.pids()
-        check(not left, "processes still running after cleanup: %s" % left)
+        require(not left, "processes still running after cleanup: %s" % left)
 
 
 def end(list_pids):

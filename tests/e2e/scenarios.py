@@ -24,7 +24,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(SOURCE_ROOT, "tools"))
-import checks as c  # noqa: E402
+sys.path.insert(0, os.path.join(SOURCE_ROOT, "tests", "support", "python"))
+import vantoro_test as c  # noqa: E402
 from desktop_shell import enable_shell  # noqa: E402
 from processes import Processes, end  # noqa: E402
 from user import User  # noqa: E402

@@ -1,6 +1,6 @@
 """End-to-end scenario of the About box, from the system menu's entry and from Help; and
 the system menu's About entry itself, which the driver-failure scenario checks too."""
-import checks as c
+import vantoro_test as c
 import screen
 import user_input as hand
 from desktop_names import DIALOG_CLASS

@@ -1,7 +1,7 @@
 """End-to-end scenario of the shipped program without its port-driver library: the start-up
 message, then a dialog whose values never change; and the wait for that message, which
 the packaged programs' scenario shares."""
-import checks as c
+import vantoro_test as c
 import user_input as hand
 from desktop_names import DIALOG_CLASS
 from product import CHIPSET, CPU, DRIVER_FAILURE, HELP_MENU, INITIAL

@@ -7,7 +7,7 @@ it. Run by scenarios.py; the scenario leaves a picture of the window in the outp
 """
 import os
 
-import checks as c
+import vantoro_test as c
 from pngio import read_png
 from product import ROWS
 from user import step
@@ -111,7 +111,7 @@ def scenario_large_fonts(user):
     program = user.start_sim()
     seen = program.wait("the main window", shown=True)
     snap, main = seen["snap"], seen["main"]
-    c.check(snap.metrics.get("dpi") == dpi, "the desktop has %s dpi, %d expected" % (snap.metrics.get("dpi"), dpi))
+    c.require(snap.metrics.get("dpi") == dpi, "the desktop has %s dpi, %d expected" % (snap.metrics.get("dpi"), dpi))
 
     width, height = seen["client size"]
     layout = Layout(round(width * 4 / TEMPLATE_SIZE[0]), round(height * 8 / TEMPLATE_SIZE[1]))
@@ -120,8 +120,8 @@ def scenario_large_fonts(user):
         "%d dpi: window %dx%d, client %dx%d, dialog base units %d x %d"
         % ((dpi, main.width, main.height, width, height) + layout.base)
     )
-    c.check((width, height) == grown, "client %dx%d is not the template's %s dialog units" % (width, height, grown))
-    c.check(
+    c.require((width, height) == grown, "client %dx%d is not the template's %s dialog units" % (width, height, grown))
+    c.require(
         tuple(main.data.get("region") or ()) == (0, 0, main.width, main.height),
         "window region %s, expected the whole %dx%d window" % (main.data.get("region"), main.width, main.height),
     )
@@ -170,7 +170,7 @@ def scenario_large_fonts(user):
         return want
 
     expected = blocks()
-    c.check(len(expected) > len(drawn) // 2, "only %d picture pixels uncovered" % len(expected))
+    c.require(len(expected) > len(drawn) // 2, "only %d picture pixels uncovered" % len(expected))
 
     def compare():
         image = user.screen.grab()
@@ -190,7 +190,7 @@ def scenario_large_fonts(user):
 
     box = find_picture(image, main, boxes, set(drawn.values()))
     step("the picture's box %s on the screen (client coordinates), %s expected" % (box, expected_box))
-    c.check(box == expected_box, "the picture's box is %s, expected %s" % (box, expected_box))
+    c.require(box == expected_box, "the picture's box is %s, expected %s" % (box, expected_box))
 
     voltage_rows = [(label, labels[label], values[control]) for group, label, control in ROWS if group == VOLTAGE_GROUP]
     fan_top = groups[FAN_GROUP][1]
@@ -201,13 +201,13 @@ def scenario_large_fonts(user):
     shared_rows = -(-DESIGN_SHARED_ROWS * layout.base[1] // DESIGN_BASE_UNITS[1])
     for name, control in list(labels.items()) + [("value %d" % k, v) for k, v in values.items()]:
         shared = overlap(box, control)
-        c.check(
+        c.require(
             shared is None or (shared[1] == box[1] and shared[3] - shared[1] <= shared_rows),
             "the picture's box %s overlaps %s %s in %s, more than its top %d row(s)"
             % (box, name, control, shared, shared_rows),
         )
     last_row_bottom = voltage_rows[-1][1][3]
-    c.check(
+    c.require(
         box[1] >= last_row_bottom - shared_rows and box[3] <= fan_top,
         "the picture's box %s is not between the last voltage row (bottom %d) and the fan group (top %d)"
         % (box, last_row_bottom, fan_top),

@@ -2,7 +2,7 @@
 the readings changing, and the picture on screen as res/picture.png has it."""
 import os
 
-import checks as c
+import vantoro_test as c
 from desktop_names import MAIN_CAPTION
 from pngio import read_png
 from product import CLIENT_SIZE, ROWS
@@ -33,7 +33,7 @@ def scenario_main_window(user):
         **{"client size": CLIENT_SIZE}
     )
     main = seen["main"]
-    c.check(main.text == MAIN_CAPTION, "caption %r" % main.text)
+    c.require(main.text == MAIN_CAPTION, "caption %r" % main.text)
 
     step("three groups, each holding its labels and values, label left of value")
     check_layout(main)
@@ -48,22 +48,22 @@ def scenario_main_window(user):
 
 def check_layout(main):
     groups = {w.text: w for w in main.children if w.cls == "Button"}
-    c.check(sorted(groups) == sorted({g for g, _, _ in ROWS}), "groups %s" % sorted(groups))
+    c.require(sorted(groups) == sorted({g for g, _, _ in ROWS}), "groups %s" % sorted(groups))
     labels = {w.text: w for w in main.children if w.cls == "Static"}
-    c.check(sorted(labels) == sorted(label for _, label, _ in ROWS), "labels %s" % sorted(labels))
+    c.require(sorted(labels) == sorted(label for _, label, _ in ROWS), "labels %s" % sorted(labels))
     previous_top = {}
     for group, label, control in ROWS:
         box, lab, value = groups[group].rect, labels[label].rect, main.child(control).rect
         for name, r in (("label", lab), ("value", value)):
-            c.check(
+            c.require(
                 box[0] <= r[0] and r[2] <= box[2] and box[1] <= r[1] and r[3] <= box[3],
                 "%s %s of %s outside its group %s %s" % (name, r, label, group, box),
             )
-        c.check(
+        c.require(
             lab[2] <= value[0] and lab[1] < value[3] and value[1] < lab[3],
             "label %s %s and value %s not side by side" % (label, lab, value),
         )
-        c.check(lab[1] > previous_top.get(group, -1), "%s is not below the row before it" % label)
+        c.require(lab[1] > previous_top.get(group, -1), "%s is not below the row before it" % label)
         previous_top[group] = lab[1]
 
 
@@ -86,7 +86,7 @@ def check_picture(user, program):
             x, y = origin_x + 50 + px, origin_y + 200 + py
             if not any(left - 1 <= x < r + 1 and t - 1 <= y < b + 1 for left, t, r, b in covered):
                 positions.append((x, y, pixels[py][px]))
-    c.check(len(positions) > width * height // 3, "only %d picture pixels uncovered" % len(positions))
+    c.require(len(positions) > width * height // 3, "only %d picture pixels uncovered" % len(positions))
 
     def compare():
         image = user.screen.grab()

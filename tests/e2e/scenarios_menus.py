@@ -1,6 +1,6 @@
 """End-to-end scenario of the menus: the menu bar, each popup and each voltage submenu,
 opened with the mouse and compared with reference menus drawn with the expected texts."""
-import checks as c
+import vantoro_test as c
 import screen
 from product import MENU_BAR, POPUPS, SUBMENUS, VOLTAGE_MENU
 from user import step
@@ -37,7 +37,7 @@ def scenario_menus(user):
     for index, texts in enumerate(POPUPS):
         step("%s opens with %s" % (MENU_BAR[index], texts))
         popup = user.open_bar_menu(program, index)
-        c.check(
+        c.require(
             popup.rect[1] >= main.rect[1] + band[1] - 2 and popup.rect[0] >= main.rect[0],
             "popup %s not under the menu bar of %s" % (popup.rect, main.rect),
         )
@@ -48,12 +48,12 @@ def scenario_menus(user):
         step("%s opens with %s" % (name, texts))
         popup = user.open_bar_menu(program, VOLTAGE_MENU)
         sub = user.open_submenu(popup, index, "the submenu %s" % name)
-        c.check(
+        c.require(
             sub.rect[0] >= popup.rect[2] - 4 or sub.rect[2] <= popup.rect[0] + 4,
             "submenu %s not beside its menu %s" % (sub.rect, popup.rect),
         )
         user.check_like_reference(name, sub, texts)
-    c.check(program.alive(), "the program ended")
+    c.require(program.alive(), "the program ended")
 
 
 SCENARIOS = {"menus": scenario_menus}

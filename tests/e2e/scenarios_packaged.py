@@ -1,6 +1,6 @@
 """End-to-end scenario of the packaged 32-bit programs, unpacked from the zip users get: a
 short run of each, emulated where the kernel runs no 32-bit code."""
-import checks as c
+import vantoro_test as c
 import user_input as hand
 from desktop_names import MAIN_CAPTION
 from processes import emulated, pe_machine
@@ -27,13 +27,13 @@ def scenario_packaged(user):
         "VantoroSim.exe %s the emulator, as the %d-bit test architecture says"
         % ("under" if tests_64bit else "without", 64 if tests_64bit else 32)
     )
-    c.check(
+    c.require(
         emulated(program.pid) == tests_64bit,
         "VantoroSim.exe %s under the emulator, but the tests are %s-bit"
         % ("runs" if emulated(program.pid) else "does not run", 64 if tests_64bit else 32),
     )
     seen = program.wait("the main window", timeout=slow, shown=True, **{"client size": CLIENT_SIZE})
-    c.check(seen["main"].text == MAIN_CAPTION, "caption %r" % seen["main"].text)
+    c.require(seen["main"].text == MAIN_CAPTION, "caption %r" % seen["main"].text)
     program.wait("the readings filled in", timeout=120, shown=True, readings=ALL_READINGS_FILLED)
     program.wait_readings_change("the refresh timer", timeout=120)
     user.activate(program, timeout=120)
@@ -43,7 +43,7 @@ def scenario_packaged(user):
 
     step("Vantoro.exe without its driver library: the message, OK, the window as constructed, Esc")
     program = user.start("Vantoro.exe")
-    c.check(
+    c.require(
         emulated(program.pid) == tests_64bit,
         "Vantoro.exe %s under the emulator, but the tests are %s-bit"
         % ("runs" if emulated(program.pid) else "does not run", 64 if tests_64bit else 32),

@@ -1,6 +1,6 @@
 """End-to-end scenario of the notification area: minimising to it and back, the tray menu,
 and ending the program from it."""
-import checks as c
+import vantoro_test as c
 import user_input as hand
 from product import FILE_MENU, POPUPS, TRAY_MENU
 from user import BARE_DESKTOP, step
@@ -38,7 +38,7 @@ def scenario_tray(user):
         program_and_tray,
         {"shown": False, "iconic": False, "taskbar buttons": TASKBAR_BUTTONS_WITH_PROGRAM - 1, "has icon": True},
     )
-    c.check(
+    c.require(
         not [w for w in seen["snap"].windows if w.iconic],
         "minimised windows: %s" % [w for w in seen["snap"].windows if w.iconic],
     )

@@ -2,7 +2,7 @@
 reading at the next refresh."""
 import re
 
-import checks as c
+import vantoro_test as c
 from product import CHIPSET, CPU, FORMATS, MEMORY, POPUPS, VOLTAGE_MENU
 from user import step
 
@@ -51,7 +51,7 @@ def scenario_voltage(user):
         )
         user.choose_voltage(program, submenu, item)
         program.wait("the new voltage shown", readings=voltage_shown(control, expected, before))
-    c.check(program.alive(), "the program ended")
+    c.require(program.alive(), "the program ended")
 
 
 SCENARIOS = {"voltage": scenario_voltage}

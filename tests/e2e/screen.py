@@ -4,7 +4,7 @@ import collections
 import os
 import subprocess
 
-from checks import check
+from vantoro_test import require
 
 
 class Image:
@@ -37,7 +37,7 @@ class Image:
         )
 
     def differing(self, other):
-        check(
+        require(
             (self.width, self.height) == (other.width, other.height),
             "image sizes differ: %dx%d and %dx%d" % (self.width, self.height, other.width, other.height),
         )

@@ -7,12 +7,13 @@ import os
 import re
 import shutil
 
-import checks as c
+import vantoro_test as c
+from vantoro_test import alive, windows_path
 import screen
 import user_input as hand
 from desktop_names import DESKTOP, DESKTOP_SIZE, DIALOG_CLASS, MAIN_CAPTION
-from inspector import Inspector, windows_path
-from processes import Processes, alive
+from inspector import Inspector
+from processes import Processes
 from product import FORMATS, MENU_BAR, POPUPS, READINGS, SUBMENUS, VOLTAGE_MENU, item_index
 
 # A spot of bare desktop, away from every window, where a click closes an open menu.
@@ -80,7 +81,7 @@ class Program:
 
     def readings(self):
         seen = self.observe()
-        c.check(seen["main"] is not None, "no main window: %s" % seen["snap"])
+        c.require(seen["main"] is not None, "no main window: %s" % seen["snap"])
         return seen["readings"]
 
     def wait_refreshed(self):
@@ -159,7 +160,7 @@ class User:
     def observe_tray(self):
         snap = self.inspector.dump()
         taskbar = snap.taskbar()
-        c.check(taskbar is not None, "no taskbar: %s" % snap)
+        c.require(taskbar is not None, "no taskbar: %s" % snap)
         box = screen.tray_icon(self.screen.grab(), taskbar)
         buttons = [b for b in taskbar.children if b.visible and b.rect[2] > b.rect[0]]
         return {
@@ -284,7 +285,7 @@ class User:
         self.wait_menus(0, "%s closed" % what)
         ref = self.show_reference_menu(texts)
         rect = tuple(ref["rect"])
-        c.check(
+        c.require(
             (rect[2] - rect[0], rect[3] - rect[1]) == (menu.width, menu.height),
             "%s is %dx%d, a menu of %s is %dx%d"
             % (what, menu.width, menu.height, texts, rect[2] - rect[0], rect[3] - rect[1]),

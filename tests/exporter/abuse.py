@@ -8,13 +8,16 @@ without Host, a client that goes away half-way through a response, and 10,000 re
 a row. After each, the next scrape must be answered correctly; after the 10,000 the
 process's memory must be within 10 % of its memory after the first 1,000. Times are
 printed, never asserted: a scrape among 200 slow clients fails only if it never comes."""
+import os
 import socket
 import struct
 import sys
 import threading
 import time
 
-from exporter_tool import Checks, Client, free_port, problems_of_scrape, request, start_exporter
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "python"))
+from vantoro_test import Checks, free_port  # noqa: E402
+from exporter_tool import Client, problems_of_scrape, request, start_exporter  # noqa: E402
 
 loader, exe, out_dir = sys.argv[1:4]
 check = Checks()

@@ -19,14 +19,14 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sensors"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "python"))
 
 from reading_keys import READING_KEYS  # noqa: E402
+from vantoro_test import Checks, free_port  # noqa: E402
 from exporter_tool import (  # noqa: E402
-    Checks,
     SENSORS,
     Client,
     ToolRun,
-    free_port,
     problems_of_scrape,
     request,
     samples,

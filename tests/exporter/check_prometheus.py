@@ -6,10 +6,13 @@ loopback every second, and its HTTP API must show the board:
 `up` is 1; every sensor is there with its chip, sensor and label; the values are those of
 the simulated board; the exporter's own series say a reading was taken on the simulated
 board of this version."""
+import os
 import sys
 
-from exporter_tool import Checks, SENSORS, SIMULATED, free_port, start_exporter
-from prometheus_server import PrometheusServer, count_is, value_is
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "python"))
+from vantoro_test import Checks, free_port  # noqa: E402
+from exporter_tool import SENSORS, SIMULATED, start_exporter  # noqa: E402
+from prometheus_server import PrometheusServer, count_is, value_is  # noqa: E402
 
 loader, exe, out_dir = sys.argv[1:4]
 check = Checks()

@@ -14,12 +14,15 @@ connection (as Prometheus keeps one, made again when the server closed it) scrap
 Each scrape's time is printed, and the longest; the check fails only when a scrape is not
 answered within 15 s. Every loop is bounded in time and count and ends by itself; every
 socket is closed and the exporter stopped at the end."""
+import os
 import socket
 import sys
 import threading
 import time
 
-from exporter_tool import Checks, Client, free_port, problems_of_scrape, start_exporter
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "python"))
+from vantoro_test import Checks, free_port  # noqa: E402
+from exporter_tool import Client, problems_of_scrape, start_exporter  # noqa: E402
 
 loader, exe, out_dir = sys.argv[1:4]
 check = Checks()

@@ -10,26 +10,7 @@ import socket
 import subprocess
 import time
 
-
-class Checks:
-    """The checks of one script: each printed as it is made; the failures said again at the
-    end, each with what was expected and what was seen."""
-
-    def __init__(self):
-        self.failures = []
-
-    def __call__(self, name, condition, what, seen):
-        print("%s %s: %s" % ("ok  " if condition else "FAIL", name, what))
-        if not condition:
-            self.failures.append("%s: expected %s; got: %r" % (name, what, seen))
-        return condition
-
-    def finish(self, success):
-        """Says how it went; the exit status."""
-        for f in self.failures:
-            print("FAIL", f)
-        print("%d failed checks" % len(self.failures) if self.failures else success)
-        return 1 if self.failures else 0
+from vantoro_test import cpu_seconds
 
 
 class ToolRun:
@@ -77,19 +58,6 @@ class ToolRun:
             self.process.kill()
             self.process.wait()
         return code
-
-
-def cpu_seconds(pid):
-    """User and system CPU time a process (any of this machine's) used so far."""
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def start_exporter(loader, exe, out_dir, name, args, port, seconds=180):

@@ -10,6 +10,8 @@
 #include "sensors/SensorsRun.h"
 #include "tests/support/BusLockHolder.h"
 #include "tests/support/HardwareFixture.h"
+#include "tests/support/StringOutput.h"
+#include "tests/support/VirtualClock.h"
 
 namespace {
 
@@ -37,27 +39,6 @@ public:
 
 private:
     VirtualClock& m_clock;
-};
-
-// Output into a string; from a given write on, every write fails (a closed pipe, a full
-// disk).
-class StringOutput : public OutputSink {
-public:
-    explicit StringOutput(size_t failFromWrite = SIZE_MAX) : m_failFrom(failFromWrite) { }
-    bool Write(const std::string& text) override
-    {
-        if (m_writes++ >= m_failFrom)
-            return false;
-        m_text += text;
-        return true;
-    }
-    const std::string& str() const { return m_text; }
-    size_t Writes() const { return m_writes; }
-
-private:
-    size_t m_failFrom;
-    size_t m_writes = 0;
-    std::string m_text;
 };
 
 // The recording bus with Ctrl+C arriving just before one of its accesses.

@@ -3,14 +3,17 @@
 
 Every failed check says what it expected and what the run gave."""
 import json
+import os
 import re
 import sys
 from pathlib import Path
 
-from reading_keys import READING_KEYS as KEYS
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "python"))
+from vantoro_test import Checks  # noqa: E402
+from reading_keys import READING_KEYS as KEYS  # noqa: E402
 
 out = Path(sys.argv[1])
-failures = []
+check = Checks()
 
 TIME = re.compile(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$")
 # What the simulated board gives at its defaults (see sim/): ranges for what drifts.
@@ -31,12 +34,6 @@ def run(name):
     stdout = (out / f"{name}.out").read_bytes().decode("gbk").replace("\r\n", "\n")
     stderr = (out / f"{name}.err").read_bytes().decode("gbk", "replace").replace("\r\n", "\n")
     return rc, stdout, stderr
-
-
-def check(name, condition, what, seen):
-    if not condition:
-        failures.append(f"{name}: expected {what}; got: {seen!r}")
-    return condition
 
 
 def plausible(name, values):
@@ -140,7 +137,4 @@ for line in readings:
     except ValueError:
         check("ctrl_c", False, "whole JSON lines", line)
 
-for f in failures:
-    print("FAIL", f)
-print(f"{len(failures)} failed checks" if failures else "console runs as expected")
-sys.exit(1 if failures else 0)
+sys.exit(check.finish("console runs as expected"))

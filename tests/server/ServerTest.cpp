@@ -20,19 +20,9 @@
 #include "server/ExporterServer.h"
 #include "server/ServeRun.h"
 #include "tests/support/HttpTestClient.h"
+#include "tests/support/VirtualClock.h"
 
 namespace {
-
-// A steady clock that moves only when the test moves it; read from the server's thread.
-class ManualClock : public MillisecondClock {
-public:
-    std::uint64_t NowMs() override { return m_now.load(); }
-    void Sleep(unsigned milliseconds) override { m_now += milliseconds; }
-    void Advance(std::uint64_t milliseconds) { m_now += milliseconds; }
-
-private:
-    std::atomic<std::uint64_t> m_now {1000};
-};
 
 // Polls until the condition holds; false when 20 s went by first.
 template <typename Condition> bool WaitFor(Condition condition)
@@ -102,7 +92,7 @@ public:
     int ReadingsTaken() const { return m_taken.load(); }
     bool CancelSeen() const { return m_cancelSeen.load(); }
 
-    ManualClock clock;
+    VirtualClock clock {1000};
 
 private:
     static ServerSettings Settings(std::vector<exporter::Ipv4Network> allow, std::uint16_t port)

@@ -1,24 +1,13 @@
 // The service control manager as a script, for the in-process tests of installing,
-// removing and restoring the service (and a text output for what the runs write): the steps a run takes, by name,
+// removing and restoring the service: the steps a run takes, by name,
 // without the looks at the state, the configuration and the event source; each step gives the error the script names
 // for it (NO_ERROR by default). The state goes through the scripted list, one entry per look, the last one staying.
 #pragma once
 #include <map>
 #include <string>
 #include <vector>
-#include "tool/OutputSink.h"
 #include "service/ServiceSystem.h"
-
-// What a run writes, kept as text.
-class TextOutput : public OutputSink {
-public:
-    bool Write(const std::string& text) override
-    {
-        text_ += text;
-        return true;
-    }
-    std::string text_;
-};
+#include "tests/support/StringOutput.h"
 
 inline ServiceState State(DWORD state, DWORD processId = 0, DWORD win32ExitCode = NO_ERROR, DWORD specificExitCode = 0)
 {

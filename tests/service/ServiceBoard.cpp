@@ -1,4 +1,4 @@
-// The board of the service tests: the shared board of tests/sharing/SharedBoard.h, kept by
+// The board of the service tests: the shared board of tests/support/SharedBoard.h, kept by
 // this program for as long as a test needs it, since the service's process is started by
 // the service control manager, not by the test:
 //   service_board.exe NAME_FILE LOG_FILE STOP_FILE
@@ -10,7 +10,7 @@
 #include <windows.h>
 #include <cstdio>
 #include <string>
-#include "tests/sharing/SharedBoard.h"
+#include "tests/support/SharedBoard.h"
 
 namespace {
 

@@ -110,8 +110,8 @@ TEST(RestoreService, PutsBackExactlyTheServiceRecordedBeforeTheAction)
         ScriptedSystem after = SystemWith(c.after);
         if (!c.looks.empty())
             after.states = c.looks;
-        TextOutput out, err;
-        EXPECT_EQ(kExitDone, RestoreService(after, store, kName, out, err)) << c.what << ": " << err.text_;
+        StringOutput out, err;
+        EXPECT_EQ(kExitDone, RestoreService(after, store, kName, out, err)) << c.what << ": " << err.str();
         EXPECT_EQ(c.steps, after.steps) << c.what;
         if (c.givenBack != nullptr) {
             EXPECT_EQ(std::wstring(c.givenBack), after.given.commandLine) << c.what;
@@ -130,10 +130,10 @@ TEST(RestoreService, NothingRecordedTouchesNothing)
 {
     ScriptedSystem system;
     MemoryStore store;
-    TextOutput out, err;
+    StringOutput out, err;
     EXPECT_EQ(kExitDone, RestoreService(system, store, kName, out, err));
     EXPECT_EQ(Steps {}, system.steps);
-    EXPECT_EQ("VantoroSensors: no record of the service before an installation: nothing to restore\n", out.text_);
+    EXPECT_EQ("VantoroSensors: no record of the service before an installation: nothing to restore\n", out.str());
 }
 
 TEST(RestoreService, AServiceThatDoesNotRunAgainIsSaid)
@@ -143,9 +143,9 @@ TEST(RestoreService, AServiceThatDoesNotRunAgainIsSaid)
     MemoryStore store;
     ASSERT_EQ(DWORD(NO_ERROR), RecordService(before, store, kName));
     ScriptedSystem after = SystemWith({true, kNew, SERVICE_AUTO_START, SERVICE_STOPPED, kMessages});
-    TextOutput out, err;
+    StringOutput out, err;
     EXPECT_EQ(kExitServiceFailed, RestoreService(after, store, kName, out, err));
-    EXPECT_NE(std::string::npos, err.text_.find("did not run again")) << err.text_;
+    EXPECT_NE(std::string::npos, err.str().find("did not run again")) << err.str();
 }
 
 TEST(RecordService, ARefusedLookKeepsNoRecord)
@@ -269,11 +269,11 @@ TEST(CheckPortBeforeInstall, RefusesOnlyAPortAnotherProgramHolds)
             r.failure = c.probe;
             return r;
         };
-        TextOutput err;
+        StringOutput err;
         EXPECT_EQ(c.exitCode, CheckPortBeforeInstall(options, system, listen, err)) << c.what;
         EXPECT_EQ(9100, probed.port) << c.what;
-        EXPECT_EQ(c.exitCode == kExitPortTaken, err.text_.find("cannot listen on 127.0.0.1:9100") != std::string::npos)
-            << c.what << ": " << err.text_;
+        EXPECT_EQ(c.exitCode == kExitPortTaken, err.str().find("cannot listen on 127.0.0.1:9100") != std::string::npos)
+            << c.what << ": " << err.str();
         for (const std::string& step : system.steps)
             EXPECT_TRUE(step == "Connect" || step == "Open") << c.what << ": only looked at, not " << step;
     }

@@ -33,16 +33,16 @@ struct Outcome {
 
 Outcome Install(ScriptedSystem& system)
 {
-    TextOutput out, err;
+    StringOutput out, err;
     const int exitCode = InstallService(system, Definition(), kServed, out, err);
-    return {exitCode, out.text_, err.text_};
+    return {exitCode, out.str(), err.str()};
 }
 
 Outcome Uninstall(ScriptedSystem& system)
 {
-    TextOutput out, err;
+    StringOutput out, err;
     const int exitCode = UninstallService(system, L"VantoroSensors", out, err);
-    return {exitCode, out.text_, err.text_};
+    return {exitCode, out.str(), err.str()};
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -37,18 +37,17 @@ import time
 from wine_services import (
     SERVICE,
     SharedBoard,
-    Wine,
     answered_page,
     check,
     check_readings_left_bank_restored,
-    finish,
-    free_port,
     reg_query,
     sc_query,
     service_processes,
     wait_for_state,
-    windows_path,
 )
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "python"))
+from vantoro_test import Wine, free_port, windows_path  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "package"))
@@ -142,44 +141,48 @@ def check_tables(msi, stage, version):
     """The shipped package as its tables give it."""
     package_version = make_msi.package_version(version)
     properties = {name: row["Value"] for name, row in rows_by(msi, "Property", "Property").items()}
-    check("ProductName Vantoro", properties.get("ProductName") == "Vantoro", properties.get("ProductName"))
-    check(f"ProductVersion {package_version}", properties.get("ProductVersion") == package_version, properties)
+    check("ProductName Vantoro", properties.get("ProductName") == "Vantoro", seen=properties.get("ProductName"))
+    check(f"ProductVersion {package_version}", properties.get("ProductVersion") == package_version, seen=properties)
     check(
         "the product code of that version",
         properties.get("ProductCode") == "{" + make_msi.product_code(package_version) + "}",
-        properties.get("ProductCode"),
+        seen=properties.get("ProductCode"),
     )
     check(
         "the one upgrade code",
         properties.get("UpgradeCode") == "{" + str(make_msi.UPGRADE_CODE).upper() + "}",
-        properties.get("UpgradeCode"),
+        seen=properties.get("UpgradeCode"),
     )
     secure = properties.get("SecureCustomProperties", "").split(";")
     check(
         "the service's public properties, and no other of its own, pass to the system's side",
         {p for p in secure if not p.startswith("WIX_")} == {"VANTOROLISTEN", "VANTOROALLOW"},
-        secure,
+        seen=secure,
     )
     info = summary(msi)
-    check("installer version 3.01 (Windows Installer 3.1, XP SP3)", info.get("Version", "").startswith("301 "), info)
-    check("for 32-bit Windows, Simplified Chinese", info.get("Template") == "Intel;2052", info.get("Template"))
+    check(
+        "installer version 3.01 (Windows Installer 3.1, XP SP3)", info.get("Version", "").startswith("301 "), seen=info
+    )
+    check("for 32-bit Windows, Simplified Chinese", info.get("Template") == "Intel;2052", seen=info.get("Template"))
     codepage = subprocess.run(["msiinfo", "export", msi, "_ForceCodepage"], capture_output=True).stdout.decode()
-    check("the code page 936", codepage.strip("\r\n\0").split() == ["936", "_ForceCodepage"], codepage)
+    check("the code page 936", codepage.strip("\r\n\0").split() == ["936", "_ForceCodepage"], seen=codepage)
 
     names = sorted(row["FileName"].split("|")[-1] for row in table(msi, "File"))
     expected = sorted(["Vantoro.exe", "VantoroSim.exe", "VantoroSensors.exe", make_msi.GUIDE])
     expected += [n for n in make_msi.OPTIONAL.values() if os.path.exists(os.path.join(stage, n))]
-    check("the files: the programs, the guide and what the stage adds", names == sorted(expected), names)
+    check("the files: the programs, the guide and what the stage adds", names == sorted(expected), seen=names)
     streams = subprocess.run(["msiinfo", "streams", msi], capture_output=True).stdout.decode()
-    check("no port-driver library anywhere in it", "winio" not in (" ".join(names) + streams).lower(), streams)
+    check("no port-driver library anywhere in it", "winio" not in (" ".join(names) + streams).lower(), seen=streams)
     shortcut = rows_by(msi, "Shortcut", "Shortcut").get("DialogShortcut", {})
-    check("the shortcut to the dialog, in Chinese", shortcut.get("Name", "").endswith("|" + SHORTCUT[:-4]), shortcut)
+    check(
+        "the shortcut to the dialog, in Chinese", shortcut.get("Name", "").endswith("|" + SHORTCUT[:-4]), seen=shortcut
+    )
     check_page_shortcut_table(msi)
 
     features = rows_by(msi, "Feature", "Feature")
     service = features.get("ExporterService", {})
-    check("the service feature: off by default (level over 1)", int(service.get("Level", "0")) > 1, service)
-    check("inside the programs' feature", service.get("Feature_Parent") == "Programs", service)
+    check("the service feature: off by default (level over 1)", int(service.get("Level", "0")) > 1, seen=service)
+    check("inside the programs' feature", service.get("Feature_Parent") == "Programs", seen=service)
     actions = rows_by(msi, "CustomAction", "Action")
     wanted = {
         # deferred, as the system; the two values in quotes, checked whole by the tool
@@ -193,12 +196,12 @@ def check_tables(msi, stage, version):
     }
     for name, (kind, target) in wanted.items():
         row = actions.get(name, {})
-        check(f"{name}: type {kind}, {target}", (row.get("Type"), row.get("Target")) == (kind, target), row)
+        check(f"{name}: type {kind}, {target}", (row.get("Type"), row.get("Target")) == (kind, target), seen=row)
     derived = [n for n, row in actions.items() if row["Type"] == "2099" and row["Source"].isupper()]
     check(
         "the package derives only the public properties' own defaults",
         sorted(derived) == ["AllowAsBefore", "ListenAsBefore", "ListenByDefault"],
-        derived,
+        seen=derived,
     )
     sequence = {name: int(row["Sequence"]) for name, row in rows_by(msi, "InstallExecuteSequence", "Action").items()}
     conditions = {name: row["Condition"] for name, row in rows_by(msi, "InstallExecuteSequence", "Action").items()}
@@ -208,7 +211,7 @@ def check_tables(msi, stage, version):
         < sequence.get("RestoreExporterService", 0)
         < sequence.get("UninstallExporterService", 0)
         < 1900,
-        sequence,
+        seen=sequence,
     )
     removal = conditions.get("UninstallExporterService", "")
     check(
@@ -216,7 +219,7 @@ def check_tables(msi, stage, version):
         "NOT UPGRADINGPRODUCTCODE" in removal
         and "ServiceProductBefore=ProductCode" in removal
         and conditions.get("RestoreExporterService") == removal,
-        conditions,
+        seen=conditions,
     )
     check(
         "its rollback, then its install, then the record's end on commit, after the files",
@@ -225,18 +228,18 @@ def check_tables(msi, stage, version):
         < sequence.get("InstallExporterService", 0)
         < sequence.get("ForgetServiceRecord", 0)
         < sequence["InstallFinalize"],
-        sequence,
+        seen=sequence,
     )
     check(
         "the check of the values and the port before anything changes",
         sequence["InstallValidate"] < sequence.get("CheckExporterService", 0) < sequence["InstallInitialize"]
         and conditions.get("CheckExporterService") == "&ExporterService=3",
-        (sequence, conditions),
+        seen=(sequence, conditions),
     )
     check(
         "the older version removed after this one is installed, so that a failure rolls back to it",
         sequence["InstallFinalize"] < sequence.get("RemoveExistingProducts", 0),
-        sequence,
+        seen=sequence,
     )
     check_firewall_tables(actions, sequence, conditions)
 
@@ -273,44 +276,44 @@ def check_firewall_tables(actions, sequence, conditions):
             check(
                 f"{name}: type {type_}, netsh {target}",
                 (row.get("Type"), row.get("Source"), row.get("Target")) == (type_, "SystemFolder", NETSH + target),
-                row,
+                seen=row,
             )
             condition = conditions.get(name, "")
             check(
                 f"{name}: when the service feature changes, on {windows}" + (f", {when}" if when else ""),
                 'ServiceChanges="1"' in condition and windows in condition and (when is None or when in condition),
-                condition,
+                seen=condition,
             )
         order = [sequence.get(name, 0) for name in rows]
         check(
             f"the {kind} actions: the rollbacks first, then close, then open",
             order == sorted(order) and order[0] > 0,
-            order,
+            seen=order,
         )
         check(
             f"the {kind} actions: after the files, before the service's install",
             sequence["InstallFiles"] < order[0] and order[-1] < sequence.get("InstallExporterService", 0),
-            order,
+            seen=order,
         )
     set_by = {name: (row["Source"], row["Target"]) for name, row in actions.items() if row["Type"] == "2099"}
     for private in ("ExposedListen", "ExposedBefore", "ServiceChanges"):
         values = sorted(target for source, target in set_by.values() if source == private)
         unconditioned = [n for n, (source, target) in set_by.items() if source == private and not conditions.get(n)]
-        check(f"{private}: set to 0 always, then to 1 when so", values == ["0", "1"] and unconditioned, set_by)
+        check(f"{private}: set to 0 always, then to 1 when so", values == ["0", "1"] and unconditioned, seen=set_by)
     exposed = [
         conditions.get(n, "") for n, (source, target) in set_by.items() if (source, target) == ("ExposedListen", "1")
     ]
     check(
         "beyond loopback: an address given (a bare port is 127.0.0.1), outside 127.0.0.0/8",
         exposed == ['VANTOROLISTEN >< ":" AND NOT (VANTOROLISTEN << "127.")'],
-        exposed,
+        seen=exposed,
     )
 
 
 def check_shipped(wine, msi, stage, version):
     """Installed without the service, and removed: files, shortcut, uninstall entry."""
     r = msiexec(wine, "install of the shipped package", "/i", windows_path(msi), "/qn")
-    check("the shipped package installs (/qn)", r.rc == 0, r)
+    check("the shipped package installs (/qn)", r.rc == 0, seen=r)
     folder = host_path(INSTALLED)
     expected = sorted(
         n
@@ -318,7 +321,7 @@ def check_shipped(wine, msi, stage, version):
         if n in ("Vantoro.exe", "VantoroSim.exe", "VantoroSensors.exe", make_msi.GUIDE)
         or n in make_msi.OPTIONAL.values()
     )
-    check("its files under Program Files\\Vantoro", folder_holds(folder) == expected, folder_holds(folder))
+    check("its files under Program Files\\Vantoro", folder_holds(folder) == expected, seen=folder_holds(folder))
     for name in expected:
         same = (
             os.path.exists(os.path.join(folder, name))
@@ -330,29 +333,29 @@ def check_shipped(wine, msi, stage, version):
     check(
         "the Start-menu shortcut, in Chinese",
         os.path.exists(shortcut),
-        (menu, os.listdir(host_path(menu)) if os.path.isdir(host_path(menu)) else None),
+        seen=(menu, os.listdir(host_path(menu)) if os.path.isdir(host_path(menu)) else None),
     )
     if os.path.exists(shortcut):
         check("it starts Vantoro.exe", b"Vantoro.exe" in open(shortcut, "rb").read())
     entries = uninstall_entries(wine)
-    check("one uninstall entry", [v for _, v in entries] == [make_msi.package_version(version)], entries)
+    check("one uninstall entry", [v for _, v in entries] == [make_msi.package_version(version)], seen=entries)
     check("no service without the feature", sc_query(wine)["exit"] == 1)
 
     r = msiexec(wine, "removal of the shipped package", "/x", windows_path(msi), "/qn")
-    check("the shipped package is removed (/x /qn)", r.rc == 0, r)
-    check("no file or folder left", folder_holds(folder) is None, folder_holds(folder))
-    check("no shortcut left", not os.path.exists(shortcut), shortcut)
-    check("no uninstall entry left", uninstall_entries(wine) == [], uninstall_entries(wine))
+    check("the shipped package is removed (/x /qn)", r.rc == 0, seen=r)
+    check("no file or folder left", folder_holds(folder) is None, seen=folder_holds(folder))
+    check("no shortcut left", not os.path.exists(shortcut), seen=shortcut)
+    check("no uninstall entry left", uninstall_entries(wine) == [], seen=uninstall_entries(wine))
 
 
 def check_page_shortcut_table(msi):
     """The page's shortcut: in Chinese, the tool with the service's own listen value, in the
     service feature only."""
     row = rows_by(msi, "Shortcut", "Shortcut").get("PageShortcut", {})
-    check("the page's shortcut, in Chinese", row.get("Name", "").endswith("|" + PAGE_SHORTCUT[:-4]), row)
-    check("it runs the tool with the service's address", row.get("Arguments") == PAGE_ARGUMENTS, row)
+    check("the page's shortcut, in Chinese", row.get("Name", "").endswith("|" + PAGE_SHORTCUT[:-4]), seen=row)
+    check("it runs the tool with the service's address", row.get("Arguments") == PAGE_ARGUMENTS, seen=row)
     features = [r["Feature_"] for r in table(msi, "FeatureComponents") if r["Component_"] == row.get("Component_")]
-    check("it comes with the service feature alone", features == ["ExporterService"], features)
+    check("it comes with the service feature alone", features == ["ExporterService"], seen=features)
 
 
 def check_page_shortcut(r, listen):
@@ -361,7 +364,9 @@ def check_page_shortcut(r, listen):
     menu = host_path(log_property(r.log, "ProgramMenuFolder") or "")
     path = os.path.join(menu, PAGE_SHORTCUT)
     check(
-        "the page's shortcut in the Start menu", os.path.exists(path), os.listdir(menu) if os.path.isdir(menu) else menu
+        "the page's shortcut in the Start menu",
+        os.path.exists(path),
+        seen=os.listdir(menu) if os.path.isdir(menu) else menu,
     )
     if not os.path.exists(path):
         return
@@ -370,7 +375,7 @@ def check_page_shortcut(r, listen):
     found = [
         text for text in ("VantoroSensors.exe", wanted) if text.encode("utf-16-le") in data or text.encode() in data
     ]
-    check(f"it runs VantoroSensors.exe {wanted}", len(found) == 2, (found, data[:600]))
+    check(f"it runs VantoroSensors.exe {wanted}", len(found) == 2, seen=(found, data[:600]))
 
 
 def build_packages(build, out, version):
@@ -414,7 +419,7 @@ def build_packages(build, out, version):
     check(
         "a package takes the alert rules and scrape configuration staged",
         set(make_msi.OPTIONAL.values()) <= set(names),
-        names,
+        seen=names,
     )
     return packages
 
@@ -454,11 +459,15 @@ def product_values(wine):
 
 def check_nothing_left(wine, folder, users_files, what):
     service, entries = sc_query(wine), uninstall_entries(wine)
-    check(f"{what}: no service", service["exit"] == 1, service)
+    check(f"{what}: no service", service["exit"] == 1, seen=service)
     check(f"{what}: no event source", reg_query(wine, SOURCE_KEY)["exit"] == 1)
     check(f"{what}: no record of the service", reg_query(wine, RECORD_KEY)["exit"] == 1)
-    check(f"{what}: only the user's own files in the folder", folder_holds(folder) == users_files, folder_holds(folder))
-    check(f"{what}: no uninstall entry", entries == [], entries)
+    check(
+        f"{what}: only the user's own files in the folder",
+        folder_holds(folder) == users_files,
+        seen=folder_holds(folder),
+    )
+    check(f"{what}: no uninstall entry", entries == [], seen=entries)
 
 
 def install_typed(wine, what, msi, properties):
@@ -500,10 +509,10 @@ def check_refused_values(wine, msi, folder, users_files):
         r = install_typed(wine, f"install with {what}", msi, properties)
         name = "VANTOROALLOW" if "VANTOROALLOW" in properties else "VANTOROLISTEN"
         given = log_property(r.log, name)
-        check(f"{what}: the value reaches the package as {arrives!r}", given == arrives, given)
-        check(f"{what}: the installation fails", r.rc in FAILED, r)
-        check(f"{what}: the tool refuses it with one line", r.err.count("VantoroSensors: ") == 1, r.err)
-        check(f"{what}: refused before anything is installed", "InstallFiles" not in r.log, r.log[-2000:])
+        check(f"{what}: the value reaches the package as {arrives!r}", given == arrives, seen=given)
+        check(f"{what}: the installation fails", r.rc in FAILED, seen=r)
+        check(f"{what}: the tool refuses it with one line", r.err.count("VantoroSensors: ") == 1, seen=r.err)
+        check(f"{what}: refused before anything is installed", "InstallFiles" not in r.log, seen=r.log[-2000:])
         check_nothing_left(wine, folder, users_files, what)
 
 
@@ -551,12 +560,12 @@ def check_firewall_under_wine(wine, msi, folder, users_files):
     r = install_with_service(
         wine, "install beyond loopback, failing", msi, f"{NOT_LOCAL}:{free_port()}", debug=NETSH_DEBUG
     )
-    check("beyond loopback, on no machine's address: the installation fails", r.rc != 0, r)
+    check("beyond loopback, on no machine's address: the installation fails", r.rc != 0, seen=r)
     calls = netsh_calls(r)
     check(
         "netsh: the exception taken away, added, taken away by the rollback",
         calls == [RULE_DELETE, RULE_ADD, RULE_DELETE],
-        calls,
+        seen=calls,
     )
     check_nothing_left(wine, folder, users_files, "beyond loopback")
 
@@ -575,8 +584,8 @@ def check_service_feature(wine, packages, board_program, library):
 
     with held_port() as held:
         r = install_with_service(wine, "install with its port held", first_msi, held)
-    check("a port another program holds fails the installation", r.rc in FAILED, r)
-    check("refused before anything is installed", "InstallFiles" not in r.log, r.log[-2000:])
+    check("a port another program holds fails the installation", r.rc in FAILED, seen=r)
+    check("refused before anything is installed", "InstallFiles" not in r.log, seen=r.log[-2000:])
     check_nothing_left(wine, folder, users_files, "the port held")
     check_refused_values(wine, first_msi, folder, users_files)
 
@@ -587,22 +596,24 @@ def check_service_feature(wine, packages, board_program, library):
         if by_hand:
             wine.run("sc", "create", SERVICE, "binPath=", by_hand, "start=", "demand")
         before = reg_query(wine, SERVICE_KEY)
-        check(f"{what}: the service before", before.get("ImagePath") == by_hand, before)
+        check(f"{what}: the service before", before.get("ImagePath") == by_hand, seen=before)
         library_aside = os.path.join(wine.out, os.path.basename(library))
         shutil.move(os.path.join(folder, os.path.basename(library)), library_aside)
         r = install_with_service(wine, f"install with {what}", first_msi, f"127.0.0.1:{free_port()}")
         shutil.move(library_aside, folder)
-        check(f"{what}: the installation fails", r.rc in FAILED, r)
-        check(f"{what}: the service was installed and started", "stopped at its start with exit code 2" in r.err, r)
+        check(f"{what}: the installation fails", r.rc in FAILED, seen=r)
+        check(
+            f"{what}: the service was installed and started", "stopped at its start with exit code 2" in r.err, seen=r
+        )
         if by_hand:
             after = reg_query(wine, SERVICE_KEY)
             kept = [after.get(n) for n in ("ImagePath", "Start", "DisplayName")]
             check(
                 f"{what}: it is back as it was",
                 kept == [before.get(n) for n in ("ImagePath", "Start", "DisplayName")],
-                (before, after),
+                seen=(before, after),
             )
-            check(f"{what}: stopped, as it was", sc_query(wine).get("STATE") == "STOPPED", sc_query(wine))
+            check(f"{what}: stopped, as it was", sc_query(wine).get("STATE") == "STOPPED", seen=sc_query(wine))
             wine.run("sc", "delete", SERVICE)
         check_nothing_left(wine, folder, users_files, what)
     check_firewall_under_wine(wine, first_msi, folder, users_files)
@@ -622,78 +633,82 @@ def check_service_feature(wine, packages, board_program, library):
         "ExposedBefore=1",
         debug=NETSH_DEBUG,
     )
-    check("installed with the service feature", r.rc == 0, r)
+    check("installed with the service feature", r.rc == 0, seen=r)
     calls = netsh_calls(r)
-    check("for loopback: the firewall exception only taken away, never added", calls == [RULE_DELETE], calls)
+    check("for loopback: the firewall exception only taken away, never added", calls == [RULE_DELETE], seen=calls)
     optional = [n for n in make_msi.OPTIONAL.values() if os.path.exists(os.path.join(folder, n))]
     check(
         "the Prometheus, Alertmanager and Grafana files installed",
         len(optional) == len(make_msi.OPTIONAL),
-        folder_holds(folder),
+        seen=folder_holds(folder),
     )
     check_page_shortcut(r, listen)
     installed_files = folder_holds(folder)
     program = INSTALLED + "\\VantoroSensors.exe"
     state = sc_query(wine)
-    check("the service runs", state.get("STATE") == "RUNNING", state.get("text"))
+    check("the service runs", state.get("STATE") == "RUNNING", seen=state.get("text"))
     command = f'"{program}" --service --serve {listen} --allow {ALLOWED}'
     image = reg_query(wine, SERVICE_KEY).get("ImagePath")
-    check("it runs the installed tool with the address and networks given, nothing else", image == command, image)
+    check("it runs the installed tool with the address and networks given, nothing else", image == command, seen=image)
     status, body = answered_page(port, 30)
-    check("it is scraped", status == 200 and "\nvantoro_simulated 0\n" in body, (status, body[-300:]))
+    check("it is scraped", status == 200 and "\nvantoro_simulated 0\n" in body, seen=(status, body[-300:]))
     configuration = product_values(wine)
     check(
         "its configuration: the address, the networks, the product that installed the service",
         [configuration.get(n) for n in ("Listen", "Allow", "ServiceProduct")]
         == [listen, ALLOWED, "{" + make_msi.product_code(make_msi.package_version(first)) + "}"],
-        configuration,
+        seen=configuration,
     )
 
     # The later version, its port held: it fails, and the earlier one is as it was.
     with held_port() as held:
         r = install_with_service(wine, "upgrade with its port held", later_msi, held)
-    check("the later version with its port held fails", r.rc in FAILED, r)
-    check("the earlier version's files are all there", folder_holds(folder) == installed_files, folder_holds(folder))
+    check("the later version with its port held fails", r.rc in FAILED, seen=r)
+    check(
+        "the earlier version's files are all there", folder_holds(folder) == installed_files, seen=folder_holds(folder)
+    )
     state = wait_for_state(wine, "RUNNING", 60)
-    check("its service runs again", state.get("STATE") == "RUNNING", state.get("text"))
+    check("its service runs again", state.get("STATE") == "RUNNING", seen=state.get("text"))
     image = reg_query(wine, SERVICE_KEY).get("ImagePath")
-    check("with its own command line", image == command, image)
-    check("its configuration as it was", product_values(wine) == configuration, product_values(wine))
+    check("with its own command line", image == command, seen=image)
+    check("its configuration as it was", product_values(wine) == configuration, seen=product_values(wine))
     entries = uninstall_entries(wine)
-    check("its uninstall entry, alone", [v for _, v in entries] == [make_msi.package_version(first)], entries)
+    check("its uninstall entry, alone", [v for _, v in entries] == [make_msi.package_version(first)], seen=entries)
     status, body = answered_page(port, 30)
-    check("it is scraped again", status == 200, (status, body[-300:]))
+    check("it is scraped again", status == 200, seen=(status, body[-300:]))
     check("no record of the service", reg_query(wine, RECORD_KEY)["exit"] == 1)
     before = service_processes(program)
 
     r = msiexec(wine, "upgrade to the later version", "/i", windows_path(later_msi), "/qn")
-    check("the later version installs over it", r.rc == 0, r)
+    check("the later version installs over it", r.rc == 0, seen=r)
     entries = uninstall_entries(wine)
     check(
-        "one uninstall entry, the later version", [v for _, v in entries] == [make_msi.package_version(later)], entries
+        "one uninstall entry, the later version",
+        [v for _, v in entries] == [make_msi.package_version(later)],
+        seen=entries,
     )
     state = sc_query(wine)
-    check("the service runs after the upgrade", state.get("STATE") == "RUNNING", state.get("text"))
+    check("the service runs after the upgrade", state.get("STATE") == "RUNNING", seen=state.get("text"))
     after = service_processes(program)
-    check("in a process of the later version", after and after != before, (before, after))
+    check("in a process of the later version", after and after != before, seen=(before, after))
     image = reg_query(wine, SERVICE_KEY).get("ImagePath")
-    check("with the address and networks given before", image == command, image)
+    check("with the address and networks given before", image == command, seen=image)
     status, body = answered_page(port, 30)
-    check("scraped after the upgrade", status == 200, (status, body[-300:]))
+    check("scraped after the upgrade", status == 200, seen=(status, body[-300:]))
 
     r = msiexec(wine, "removal with the service", "/x", windows_path(later_msi), "/qn")
-    check("the removal goes through", r.rc == 0, r)
-    check("no service left", sc_query(wine)["exit"] == 1, sc_query(wine))
-    check("no process of it left", service_processes(program) == [], service_processes(program))
+    check("the removal goes through", r.rc == 0, seen=r)
+    check("no service left", sc_query(wine)["exit"] == 1, seen=sc_query(wine))
+    check("no process of it left", service_processes(program) == [], seen=service_processes(program))
     check("no event source left", reg_query(wine, SOURCE_KEY)["exit"] == 1)
     check("no record of the service left", reg_query(wine, RECORD_KEY)["exit"] == 1)
-    check("no file of the package left", folder_holds(folder) == users_files, folder_holds(folder))
+    check("no file of the package left", folder_holds(folder) == users_files, seen=folder_holds(folder))
     menu = log_property(r.log, "ProgramMenuFolder") or ""
-    check("no shortcut left", not os.path.exists(os.path.join(host_path(menu), SHORTCUT)), menu)
-    check("no page shortcut left", not os.path.exists(os.path.join(host_path(menu), PAGE_SHORTCUT)), menu)
-    check("no uninstall entry left", uninstall_entries(wine) == [], uninstall_entries(wine))
+    check("no shortcut left", not os.path.exists(os.path.join(host_path(menu), SHORTCUT)), seen=menu)
+    check("no page shortcut left", not os.path.exists(os.path.join(host_path(menu), PAGE_SHORTCUT)), seen=menu)
+    check("no uninstall entry left", uninstall_entries(wine) == [], seen=uninstall_entries(wine))
     readers = check_readings_left_bank_restored(board.stop())
-    check("the service's two runs read the board", readers >= 2, readers)
+    check("the service's two runs read the board", readers >= 2, seen=readers)
     shutil.rmtree(folder, ignore_errors=True)
 
 
@@ -706,8 +721,8 @@ def main():
     parser.add_argument("library")
     args = parser.parse_args()
     wine = Wine(args.loader, args.out)
-    if not check("the shipped package is built (tools/package.sh)", os.path.exists(args.shipped), args.shipped):
-        return finish("the installer under Wine")
+    if not check("the shipped package is built (tools/package.sh)", os.path.exists(args.shipped), seen=args.shipped):
+        return check.finish("the installer under Wine: every check passed")
 
     # Whatever an earlier run that was cut short left installed goes first.
     fields = args.version.split(".")
@@ -721,7 +736,7 @@ def main():
     for what, seconds in timings:
         print(f"msiexec, {what}: {seconds:.1f} s")
     print(f"the shipped package: {os.path.getsize(args.shipped)} bytes")
-    return finish("the installer under Wine")
+    return check.finish("the installer under Wine: every check passed")
 
 
 if __name__ == "__main__":

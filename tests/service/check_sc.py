@@ -22,21 +22,19 @@ import time
 from wine_services import (
     SERVICE,
     SharedBoard,
-    Wine,
-    alive,
     answered_page,
     check,
     check_readings_left_bank_restored,
     copy_into,
-    finish,
-    free_port,
     reg_query,
     sc_query,
     scrape,
     service_processes,
-    wait_for,
     wait_for_state,
 )
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "python"))
+from vantoro_test import Wine, alive, free_port, poll  # noqa: E402
 
 SERVICE_KEY = r"HKLM\SYSTEM\CurrentControlSet\Services\VantoroSensors"
 SOURCE_KEY = r"HKLM\SYSTEM\CurrentControlSet\Services\EventLog\Application\VantoroSensors"
@@ -61,15 +59,15 @@ class Scraper(threading.Thread):
 
 def check_running_page(port, what):
     status, body = answered_page(port, 30)
-    check(f"{what}: /metrics answers 200", status == 200, (status, body[:200]))
-    check(f"{what}: the page says real readings (not simulated)", "\nvantoro_simulated 0\n" in body, body[-400:])
-    check(f"{what}: a reading was taken", "\nvantoro_reading_ok 1\n" in body, body[-600:])
+    check(f"{what}: /metrics answers 200", status == 200, seen=(status, body[:200]))
+    check(f"{what}: the page says real readings (not simulated)", "\nvantoro_simulated 0\n" in body, seen=body[-400:])
+    check(f"{what}: a reading was taken", "\nvantoro_reading_ok 1\n" in body, seen=body[-600:])
 
 
 def the_process(program):
     """The one running process of the service, or None."""
-    pids = wait_for(lambda: service_processes(program), 10)
-    check("one process runs the service", len(pids) == 1, pids)
+    pids = poll(lambda: service_processes(program), 10)
+    check("one process runs the service", len(pids) == 1, seen=pids)
     return pids[0] if pids else None
 
 
@@ -80,17 +78,17 @@ def stop_and_time(wine, program, port):
     idle = socket.create_connection(("127.0.0.1", port), timeout=10)
     scraper = Scraper(port)
     scraper.start()
-    wait_for(lambda: scraper.answered >= 3, 30)
-    check("scrapes answered before the stop", scraper.answered >= 3, scraper.answered)
+    poll(lambda: scraper.answered >= 3, 30)
+    check("scrapes answered before the stop", scraper.answered >= 3, seen=scraper.answered)
     began = time.monotonic()
     stop = wine.run("sc", "stop", SERVICE)
-    check("sc stop goes through", stop.rc == 0, stop)
-    ended = wait_for(lambda: pid is None or not alive(pid), 30, step=0.005)
+    check("sc stop goes through", stop.rc == 0, seen=stop)
+    ended = poll(lambda: pid is None or not alive(pid), 30, step=0.005)
     stopped_ms = (time.monotonic() - began) * 1000
     scraper.running = False
-    check(f"the service's process {pid} has ended after sc stop", ended, pid)
+    check(f"the service's process {pid} has ended after sc stop", ended, seen=pid)
     state = wait_for_state(wine, "STOPPED", 10, WIN32_EXIT_CODE=0, SERVICE_EXIT_CODE=0)
-    check("sc query shows it stopped with no error", state.get("STATE") == "STOPPED", state.get("text"))
+    check("sc query shows it stopped with no error", state.get("STATE") == "STOPPED", seen=state.get("text"))
     idle.settimeout(5)
     try:
         closed = idle.recv(1) == b""
@@ -98,7 +96,7 @@ def stop_and_time(wine, program, port):
         closed = True
     except OSError as e:
         closed = str(e)
-    check("the idle connection was closed", closed is True, closed)
+    check("the idle connection was closed", closed is True, seen=closed)
     idle.close()
     scraper.join(5)
     return stopped_ms
@@ -121,8 +119,10 @@ def failed_starts(wine, with_driver, no_driver, services_log):
         before = open(services_log, "rb").read().decode("utf-8", "replace")
         r = wine.run(program, "--install-service", "--serve", listen)
         what = f"a start with {line!r}"
-        check(f"{what}: the installation's exit code is the service's, {code}", r.rc == code, r)
-        check(f"{what}: it says the service stopped at its start", "stopped at its start with exit code" in r.err, r)
+        check(f"{what}: the installation's exit code is the service's, {code}", r.rc == code, seen=r)
+        check(
+            f"{what}: it says the service stopped at its start", "stopped at its start with exit code" in r.err, seen=r
+        )
         state = wait_for_state(
             wine, "STOPPED", 10, WIN32_EXIT_CODE=ERROR_SERVICE_SPECIFIC_ERROR, SERVICE_EXIT_CODE=code
         )
@@ -131,11 +131,13 @@ def failed_starts(wine, with_driver, no_driver, services_log):
             state.get("STATE") == "STOPPED"
             and state.get("WIN32_EXIT_CODE") == str(ERROR_SERVICE_SPECIFIC_ERROR)
             and state.get("SERVICE_EXIT_CODE") == str(code),
-            state.get("text"),
+            seen=state.get("text"),
         )
         image = reg_query(wine, SERVICE_KEY).get("ImagePath", "")
-        check(f"{what}: the installation over the service before updated its command line", program in image, image)
-        events = wait_for(
+        check(
+            f"{what}: the installation over the service before updated its command line", program in image, seen=image
+        )
+        events = poll(
             lambda: [
                 e
                 for e in open(services_log, "rb").read().decode("utf-8", "replace")[len(before) :].split("\n")
@@ -143,8 +145,8 @@ def failed_starts(wine, with_driver, no_driver, services_log):
             ],
             10,
         )
-        check(f"{what}: one event-log line, naming why", len(events) == 1 and line in events[0], events)
-        check(f"{what}: no process of the service is left", wait_for(lambda: not service_processes(program), 10))
+        check(f"{what}: one event-log line, naming why", len(events) == 1 and line in events[0], seen=events)
+        check(f"{what}: no process of the service is left", poll(lambda: not service_processes(program), 10))
     holder.close()
 
 
@@ -161,9 +163,9 @@ def refused_from_a_shared_folder(wine, tool, library, listen):
     os.chmod(shared_dir, 0o777)
     r = wine.run(shared + "\\" + os.path.basename(tool), "--install-service", "--serve", listen)
     what = "installing from a folder everyone can change"
-    check(f"{what}: exit code 78", r.rc == 78, r)
-    check(f"{what}: it names the folder and who can change it", f"{shared} can be changed by Everyone" in r.err, r)
-    check(f"{what}: it says where to install from", "Program Files" in r.err, r)
+    check(f"{what}: exit code 78", r.rc == 78, seen=r)
+    check(f"{what}: it names the folder and who can change it", f"{shared} can be changed by Everyone" in r.err, seen=r)
+    check(f"{what}: it says where to install from", "Program Files" in r.err, seen=r)
     check(f"{what}: no service was registered", reg_query(wine, SERVICE_KEY)["exit"] == 1)
     check(f"{what}: no event source was registered", reg_query(wine, SOURCE_KEY)["exit"] == 1)
 
@@ -177,8 +179,8 @@ def start_refused_once_shared(wine, folder, program, services_log):
         wine.run("sc", "start", SERVICE)
         state = wait_for_state(wine, "STOPPED", 30, WIN32_EXIT_CODE=ERROR_SERVICE_SPECIFIC_ERROR, SERVICE_EXIT_CODE=78)
         what = "a start from a folder everyone can change"
-        check(f"{what}: stopped with exit code 78", state.get("SERVICE_EXIT_CODE") == "78", state.get("text"))
-        events = wait_for(
+        check(f"{what}: stopped with exit code 78", state.get("SERVICE_EXIT_CODE") == "78", seen=state.get("text"))
+        events = poll(
             lambda: [
                 e
                 for e in open(services_log, "rb").read().decode("utf-8", "replace")[len(before) :].split("\n")
@@ -189,9 +191,9 @@ def start_refused_once_shared(wine, folder, program, services_log):
         check(
             f"{what}: one event-log line naming the folder, and the library not loaded",
             len(events) == 1 and "can be changed by Everyone" in events[0] and "was not loaded" in events[0],
-            events,
+            seen=events,
         )
-        check(f"{what}: no process of the service is left", wait_for(lambda: not service_processes(program), 10))
+        check(f"{what}: no process of the service is left", poll(lambda: not service_processes(program), 10))
     finally:
         os.chmod(folder, 0o755)
 
@@ -219,29 +221,31 @@ def main():
     no_driver += "\\" + tool_name
     board = SharedBoard(wine, args.board, with_driver_dir, args.out)
     if not board.ready:
-        return finish("the service under Wine")
+        return check.finish("the service under Wine: every check passed")
 
     port = free_port()
     listen = f"127.0.0.1:{port}"
     refused_from_a_shared_folder(wine, args.tool, args.library, listen)
     r = wine.run(with_driver, "--install-service", "--serve", listen)
-    check("the installation ends 0 once the service runs", r.rc == 0, r)
-    check("it says where the service serves", f"serves http://{listen}/metrics" in r.out, r)
+    check("the installation ends 0 once the service runs", r.rc == 0, seen=r)
+    check("it says where the service serves", f"serves http://{listen}/metrics" in r.out, seen=r)
     state = sc_query(wine)
-    check("sc query shows it RUNNING", state.get("STATE") == "RUNNING", state.get("text"))
+    check("sc query shows it RUNNING", state.get("STATE") == "RUNNING", seen=state.get("text"))
     registered = reg_query(wine, SERVICE_KEY)
     check(
         "its command line: the program, --service and the serving options",
         registered.get("ImagePath") == f'"{with_driver}" --service --serve {listen}',
-        registered.get("ImagePath"),
+        seen=registered.get("ImagePath"),
     )
-    check("it starts automatically", registered.get("Start") == "0x2", registered.get("Start"))
-    check("as LocalSystem", registered.get("ObjectName") == "LocalSystem", registered.get("ObjectName"))
-    check("its display name in Chinese", registered.get("DisplayName") == DISPLAY_NAME, registered.get("DisplayName"))
-    check("its description", "Prometheus" in registered.get("Description", ""), registered.get("Description"))
+    check("it starts automatically", registered.get("Start") == "0x2", seen=registered.get("Start"))
+    check("as LocalSystem", registered.get("ObjectName") == "LocalSystem", seen=registered.get("ObjectName"))
+    check(
+        "its display name in Chinese", registered.get("DisplayName") == DISPLAY_NAME, seen=registered.get("DisplayName")
+    )
+    check("its description", "Prometheus" in registered.get("Description", ""), seen=registered.get("Description"))
     source = reg_query(wine, SOURCE_KEY)
-    check("the event source's messages are in the program", source.get("EventMessageFile") == with_driver, source)
-    check("the event source's types", source.get("TypesSupported") == "0x7", source)
+    check("the event source's messages are in the program", source.get("EventMessageFile") == with_driver, seen=source)
+    check("the event source's types", source.get("TypesSupported") == "0x7", seen=source)
     check_running_page(port, "installed")
 
     stop_ms = stop_and_time(wine, with_driver, port)
@@ -250,10 +254,10 @@ def main():
     r = wine.run("sc", "start", SERVICE)
     status, body = answered_page(port, 60)
     start_ms = (time.monotonic() - began) * 1000
-    check("sc start goes through", r.rc == 0, r)
-    check("after sc start, /metrics answers", status == 200, (status, body[:200]))
+    check("sc start goes through", r.rc == 0, seen=r)
+    check("after sc start, /metrics answers", status == 200, seen=(status, body[:200]))
     state = wait_for_state(wine, "RUNNING", 10)
-    check("sc query shows it RUNNING again", state.get("STATE") == "RUNNING", state.get("text"))
+    check("sc query shows it RUNNING again", state.get("STATE") == "RUNNING", seen=state.get("text"))
     second_stop_ms = stop_and_time(wine, with_driver, port)
 
     failed_starts(wine, with_driver, no_driver, args.services_log)
@@ -261,29 +265,29 @@ def main():
 
     # A running service removed: stopped, its process ended before the removal returns.
     r = wine.run(with_driver, "--install-service", "--serve", listen)
-    check("installed again over the stopped one, it runs", r.rc == 0, r)
+    check("installed again over the stopped one, it runs", r.rc == 0, seen=r)
     pid = the_process(with_driver)
     r = wine.run(with_driver, "--uninstall-service")
-    check("the removal ends 0", r.rc == 0, r)
-    check("it says so", "stopped and removed" in r.out, r)
-    check("the service's process ended before the removal returned", pid is not None and not alive(pid), pid)
+    check("the removal ends 0", r.rc == 0, seen=r)
+    check("it says so", "stopped and removed" in r.out, seen=r)
+    check("the service's process ended before the removal returned", pid is not None and not alive(pid), seen=pid)
     state = sc_query(wine)
-    check("sc query: no service (exit 1, nothing printed)", state["exit"] == 1 and state["text"] == "", state)
+    check("sc query: no service (exit 1, nothing printed)", state["exit"] == 1 and state["text"] == "", seen=state)
     check("no service key is left", reg_query(wine, SERVICE_KEY)["exit"] == 1)
     check("no event source is left", reg_query(wine, SOURCE_KEY)["exit"] == 1)
     r = wine.run(with_driver, "--uninstall-service")
-    check("removing it again: no fault, a note", r.rc == 0 and "not installed" in r.out, r)
+    check("removing it again: no fault, a note", r.rc == 0 and "not installed" in r.out, seen=r)
 
     r = wine.run(with_driver, "--service", "--serve", listen)
-    check("--service by hand: exit 64", r.rc == 64, r)
-    check("--service by hand says it is the manager's", "is for the service control manager" in r.err, r)
+    check("--service by hand: exit 64", r.rc == 64, seen=r)
+    check("--service by hand says it is the manager's", "is for the service control manager" in r.err, seen=r)
 
     readers = check_readings_left_bank_restored(board.stop())
-    check("the two scraped runs of the service read the board", readers >= 2, readers)
+    check("the two scraped runs of the service read the board", readers >= 2, seen=readers)
 
     print(f"sc start to the first answered scrape: {start_ms:.0f} ms")
     print(f"sc stop to the service process's end: {stop_ms:.0f} ms, then {second_stop_ms:.0f} ms")
-    return finish("the service under Wine")
+    return check.finish("the service under Wine: every check passed")
 
 
 if __name__ == "__main__":

@@ -1,90 +1,21 @@
 """What the service and installer checks share: Wine commands with their output in files,
 `sc query` read back, the service's process found among the host's processes, the exporter
-scraped over loopback, the shared board kept by service_board.exe, and the list of failed
-checks. Every wait is for the whole state it checks, and says what it last saw."""
+scraped over loopback, the shared board kept by service_board.exe, and the one list of
+checks of a run (check; tests/support/python/vantoro_test.py reports them). Every wait is
+for the whole state it checks, and says what it last saw."""
 import os
 import re
 import shutil
-import socket
 import subprocess
-import time
+import sys
 import urllib.error
 import urllib.request
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "python"))
+from vantoro_test import Checks, alive, command_line, environment, host_processes, poll, windows_path  # noqa: E402
+
 SERVICE = "VantoroSensors"
-failures = []
-
-
-def check(what, condition, seen=""):
-    """Records a failed check: what was expected, and what was seen."""
-    if not condition:
-        failures.append(f"{what}; seen: {seen!r}")
-        print(f"FAILED: {what}; seen: {seen!r}", flush=True)
-    return condition
-
-
-def finish(name):
-    """The test's end: its failures, and its exit status."""
-    if failures:
-        print(f"{name}: {len(failures)} check(s) failed:")
-        for failure in failures:
-            print("  " + failure)
-        return 1
-    print(f"{name}: every check passed")
-    return 0
-
-
-def windows_path(path):
-    """A host path as Wine's Z: drive shows it."""
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def wait_for(condition, seconds, step=0.05):
-    """Polls until condition() gives a true value or the time is up; gives its last value."""
-    end = time.monotonic() + seconds
-    while True:
-        value = condition()
-        if value or time.monotonic() >= end:
-            return value
-        time.sleep(step)
-
-
-class Result:
-    def __init__(self, rc, out, err):
-        self.rc, self.out, self.err = rc, out, err
-
-    def __repr__(self):
-        return f"exit {self.rc}, out {self.out!r}, err {self.err!r}"
-
-
-class Wine:
-    """Runs Windows programs of the prefix, each one's output in files of out/ (Wine's helper
-    processes would hold a pipe open); text in the prefix's code page 936."""
-
-    def __init__(self, loader, out):
-        self.loader, self.out = loader, out
-        self.runs = 0
-
-    def run(self, *args, timeout=600, debug=None):
-        """debug: WINEDEBUG for this run (and what it starts) instead of the quiet default."""
-        self.runs += 1
-        program = args[0].replace("\\", "/").rsplit("/", 1)[-1].split(".")[0]
-        stem = os.path.join(self.out, f"{self.runs:02d}-{program}")
-        with open(stem + ".out", "wb") as out, open(stem + ".err", "wb") as err:
-            env = dict(os.environ, WINEDEBUG=debug) if debug else None
-            rc = subprocess.run(
-                [self.loader, *args], stdout=out, stderr=err, stdin=subprocess.DEVNULL, timeout=timeout, env=env
-            )
-        text = [
-            open(stem + ext, "rb").read().decode("gbk", "replace").replace("\r\n", "\n") for ext in (".out", ".err")
-        ]
-        return Result(rc.returncode, *text)
-
-    def start(self, name, *args):
-        """A program that runs on beside the test (output to files); its host process."""
-        out = open(os.path.join(self.out, name + ".out"), "wb")
-        err = open(os.path.join(self.out, name + ".err"), "wb")
-        return subprocess.Popen([self.loader, *args], stdout=out, stderr=err, stdin=subprocess.DEVNULL)
+check = Checks()
 
 
 def sc_query(wine):
@@ -109,7 +40,7 @@ def wait_for_state(wine, state, seconds, **codes):
         last = sc_query(wine)
         return all(last.get(k) == v for k, v in wanted.items())
 
-    wait_for(reached, seconds, step=0.2)
+    poll(reached, seconds, step=0.2)
     return last
 
 
@@ -124,37 +55,15 @@ def reg_query(wine, key):
     return values
 
 
-def _proc_state(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().rsplit(")", 1)[1].split()[0]
-    except (OSError, IndexError):
-        return None
-
-
-def alive(pid):
-    """A process that exists and has not ended (a zombie waiting to be reaped has)."""
-    state = _proc_state(pid)
-    return state is not None and state != "Z"
-
-
 def service_processes(program):
     """The host's live processes of this prefix whose command line runs the program (its
     Windows path) as the service."""
     prefix = ("WINEPREFIX=" + os.environ["WINEPREFIX"]).encode()
     found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/cmdline", "rb") as f:
-                cmdline = f.read().replace(b"\0", b" ").decode("utf-8", "replace")
-            with open(f"/proc/{entry}/environ", "rb") as f:
-                environ = f.read().split(b"\0")
-        except OSError:
-            continue
-        if program.lower() in cmdline.lower() and "--service" in cmdline and prefix in environ and alive(entry):
-            found.append(int(entry))
+    for pid in host_processes():
+        cmdline = command_line(pid)
+        if program.lower() in cmdline.lower() and "--service" in cmdline and prefix in environment(pid) and alive(pid):
+            found.append(pid)
     return found
 
 
@@ -176,15 +85,8 @@ def answered_page(port, seconds):
         last = scrape(port, timeout=2)
         return last[0] == 200
 
-    wait_for(answered, seconds, step=0.02)
+    poll(answered, seconds, step=0.02)
     return last
-
-
-def free_port():
-    """A loopback port nothing listens on now."""
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def copy_into(folder, *files):
@@ -199,7 +101,7 @@ class SharedBoard:
     process let the library go ({pid: "exit" or "freed"}), and every access (pid, port,
     value, write)."""
 
-    NAME_FILE = "SharedBoard.name"  # tests/sharing/SharedBoard.h: kMappingFile
+    NAME_FILE = "SharedBoard.name"  # tests/support/SharedBoard.h: kMappingFile
 
     def __init__(self, wine, program, library_folder, work):
         self.wine, self.work = wine, work
@@ -211,8 +113,8 @@ class SharedBoard:
         self.process = wine.start(
             "board", program, windows_path(name_file), windows_path(self.log_file), windows_path(self.stop_file)
         )
-        self.ready = wait_for(lambda: os.path.exists(name_file) and os.path.getsize(name_file) > 0, 120)
-        check("the board is made and its name written beside the library", self.ready, name_file)
+        self.ready = poll(lambda: os.path.exists(name_file) and os.path.getsize(name_file) > 0, 120)
+        check("the board is made and its name written beside the library", self.ready, seen=name_file)
 
     def stop(self):
         """Ends the board's program: bank select, the processes' detaches, and the log."""
@@ -221,7 +123,7 @@ class SharedBoard:
             self.process.wait(60)
         except subprocess.TimeoutExpired:
             self.process.kill()
-        if not check("the board's log is written", os.path.exists(self.log_file), self.log_file):
+        if not check("the board's log is written", os.path.exists(self.log_file), seen=self.log_file):
             return None, {}, []
         lines = open(self.log_file).read().split("\n")
         bank_select = int(lines[0].split()[1])
@@ -230,7 +132,7 @@ class SharedBoard:
         return bank_select, detached, log
 
 
-# The sensor chip's index and data ports, and the bank-select register (tests/sharing/SharedBoard.h).
+# The sensor chip's index and data ports, and the bank-select register (tests/support/SharedBoard.h).
 INDEX_PORT, DATA_PORT, BANK_SELECT = 0x295, 0x296, 0x4E
 
 
@@ -243,7 +145,7 @@ def check_readings_left_bank_restored(board_result, initial_bank=0x80):
     bank_select, detached, log = board_result
     if bank_select is None:
         return 0
-    check("the board's bank select is as it started", bank_select == initial_bank, bank_select)
+    check("the board's bank select is as it started", bank_select == initial_bank, seen=bank_select)
     readers = sorted({a[0] for a in log})
     for pid in readers:
         mine = [a for a in log if a[0] == pid]
@@ -251,7 +153,7 @@ def check_readings_left_bank_restored(board_result, initial_bank=0x80):
         check(
             f"process {pid}: its last accesses write the bank select back ({len(mine)} accesses)",
             [a[1:] for a in mine[-2:]] == restore,
-            mine[-2:],
+            seen=mine[-2:],
         )
-        check(f"process {pid} ended by itself, not terminated", detached.get(pid) == "exit", detached)
+        check(f"process {pid} ended by itself, not terminated", detached.get(pid) == "exit", seen=detached)
     return len(readers)

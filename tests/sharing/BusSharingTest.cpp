@@ -15,8 +15,8 @@
 #include "hw/SharedBusLock.h"
 #include "hw/VoltageControl.h"
 #include "res/resource.h"
-#include "tests/sharing/AccessAnalysis.h"
-#include "tests/sharing/SharedBoardFixture.h"
+#include "tests/support/AccessAnalysis.h"
+#include "tests/support/SharedBoardFixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 #include "res/resource.h"
-#include "tests/sharing/AccessAnalysis.h"
-#include "tests/sharing/SharedBoardFixture.h"
+#include "tests/support/AccessAnalysis.h"
+#include "tests/support/SharedBoardFixture.h"
 #include "tests/support/HttpTestClient.h"
 
 namespace {

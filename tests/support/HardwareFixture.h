@@ -6,6 +6,7 @@
 #include "sim/SimBoard.h"
 #include "tests/support/RecordingBus.h"
 #include "tests/support/Sequence.h"
+#include "tests/support/VirtualClock.h"
 #include "ui/VantoroDlg.h"
 
 class HardwareFixture : public ::testing::Test {

@@ -1,4 +1,4 @@
-#include "tests/sharing/AccessAnalysis.h"
+#include "tests/support/AccessAnalysis.h"
 #include <algorithm>
 
 namespace sharedboard {

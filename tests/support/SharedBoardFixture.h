@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "tests/sharing/AccessAnalysis.h"
-#include "tests/sharing/SharedBoard.h"
-#include "tests/sharing/SharedBoardMapping.h"
+#include "tests/support/AccessAnalysis.h"
+#include "tests/support/SharedBoard.h"
+#include "tests/support/SharedBoardMapping.h"
 
 // The test executable's folder, where the programs' build places them relative to it.
 std::wstring Here();

@@ -13,12 +13,13 @@
 
 #include "hw/PortIo.h"
 #include "sim/SimBoard.h"
+#include "tests/dialogs/ModalScript.h"
+#include "tests/dialogs/WindowTestApp.h"
+#include "tests/support/ImportPatch.h"
 #include "tests/support/MenuReader.h"  // MenuLines, for the menus of the live dialog
 #include "tests/support/Recorders.h"
 #include "tests/support/RecordingBus.h"
-#include "tests/support/ImportPatch.h"
-#include "tests/window/ModalScript.h"
-#include "tests/window/WindowTestApp.h"
+#include "tests/support/VirtualClock.h"
 
 // The recording bus, with a call before every port read or write.
 class ObservedBus : public RecordingBus {

@@ -1,10 +1,10 @@
 // A stand-in for the WinIo port-driver library whose board is shared by every process
-// that loads it (tests/sharing/SharedBoard.h): each access is applied to the board and
+// that loads it (tests/support/SharedBoard.h): each access is applied to the board and
 // logged with the process that made it, one access at a time across all processes. A
 // process that lets the library go (FreeLibrary, or its own end) is recorded too.
 #include <windows.h>
 #include <string>
-#include "tests/sharing/SharedBoard.h"
+#include "tests/support/SharedBoard.h"
 
 namespace {
 sharedboard::Board* g_board = nullptr;

@@ -5,7 +5,7 @@
 
 #include "tests/support/ScreenGeometry.h"
 #include "tests/support/Sequence.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/dialogs/WindowFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "tests/support/Sequence.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/dialogs/WindowFixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "tests/support/DialogTables.h"
 #include "tests/support/ScreenGeometry.h"
 #include "tests/support/Sequence.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/dialogs/WindowFixture.h"
 
 namespace {
 

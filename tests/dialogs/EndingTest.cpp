@@ -1,7 +1,7 @@
 // Every way the main dialog ends, with or without copying the controls back; the help key;
 // and the system commands that open the About box.
 #include "tests/support/Sequence.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/dialogs/WindowFixture.h"
 
 namespace {
 

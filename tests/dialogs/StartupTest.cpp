@@ -6,7 +6,7 @@
 #include "hw/DriverBus.h"
 #include "tests/support/HardwareFixture.h"
 #include "tests/support/Sequence.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/dialogs/WindowFixture.h"
 
 namespace {
 

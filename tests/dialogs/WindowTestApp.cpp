@@ -1,4 +1,4 @@
-#include "tests/window/WindowTestApp.h"
+#include "tests/dialogs/WindowTestApp.h"
 
 #include "tests/support/Recorders.h"
 

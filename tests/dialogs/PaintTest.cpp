@@ -4,7 +4,7 @@
 
 #include "ui/PicturePainter.h"
 #include "tests/support/PicturePixels.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/dialogs/WindowFixture.h"
 
 namespace {
 

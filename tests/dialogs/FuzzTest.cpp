@@ -11,7 +11,7 @@
 
 #include "tests/support/HardwareFixture.h"
 #include "tests/support/MixedUse.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/dialogs/WindowFixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/sharing/SharedBoardFixture.h"
+#include "tests/support/SharedBoardFixture.h"
 #include <algorithm>
 #include <utility>
 #include "hw/DriverBus.h"

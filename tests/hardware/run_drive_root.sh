@@ -2,7 +2,7 @@
 # A program in a drive's root under Wine: a free drive letter is mapped to a temporary
 # folder holding the probe program (as Vantoro.exe) and the stand-in driver library, and
 # the program run as X:\Vantoro.exe must load X:\WinIo32.dll, its folder being "X:\".
-#   tests/unit/run_drive_root.sh driver_probe.exe WinIo32.dll
+#   tests/hardware/run_drive_root.sh driver_probe.exe WinIo32.dll
 set -euo pipefail
 probe=$1; library=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

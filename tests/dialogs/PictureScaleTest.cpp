@@ -12,7 +12,7 @@
 #include "tests/support/ImportPatch.h"
 #include "tests/support/PicturePixels.h"
 #include "tests/support/Sequence.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/dialogs/WindowFixture.h"
 #include "ui/PicturePainter.h"
 
 namespace {

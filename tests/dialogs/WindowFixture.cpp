@@ -1,4 +1,4 @@
-#include "tests/window/WindowFixture.h"
+#include "tests/dialogs/WindowFixture.h"
 
 #include "tests/support/HardwareFixture.h"
 #include "tests/support/Sequence.h"

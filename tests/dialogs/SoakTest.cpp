@@ -5,7 +5,7 @@
 // mix is a benchmark: bench/SoakBench.cpp.)
 #include "tests/support/MixedUse.h"
 #include "tests/support/ObjectCounter.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/dialogs/WindowFixture.h"
 
 namespace {
 

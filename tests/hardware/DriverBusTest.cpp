@@ -13,7 +13,7 @@
 
 namespace {
 
-// Folders beside the test executable (see tests/unit/CMakeLists.txt).
+// Folders beside the test executable (see tests/hardware/CMakeLists.txt).
 std::wstring Folder(const wchar_t* name) { return DriverBus::ExecutableFolder() + L"\\fakewinio\\" + name; }
 
 template <typename Fn> Fn Control(const std::wstring& library, const char* name)
@@ -193,7 +193,7 @@ std::string ReadFileUtf8(const std::wstring& path)
 }
 
 // One start of the probe program as `exe` in `folder`, beside a copy of the stand-in
-// library (see tests/unit/DriverProbe.cpp). Probes run side by side: each one writes a
+// library (see tests/hardware/DriverProbe.cpp). Probes run side by side: each one writes a
 // report file of its own.
 class Probe {
 public:

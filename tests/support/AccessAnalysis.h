@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string>
 #include <vector>
-#include "tests/sharing/SharedBoard.h"
+#include "tests/support/SharedBoard.h"
 
 namespace sharedboard {
 

@@ -1,7 +1,8 @@
 // The simulated board through the program's own operations: plausible readings, the
 // voltage choices closing the loop to the sensor readings, and bus behaviour.
-#include "tests/support/HardwareFixture.h"
 #include <cstdlib>
+#include "tests/support/HardwareFixture.h"
+#include "tests/support/VirtualClock.h"
 
 namespace {
 

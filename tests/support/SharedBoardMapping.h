@@ -1,11 +1,11 @@
-// The shared board's named file mapping (tests/sharing/SharedBoard.h), made by the process
+// The shared board's named file mapping (tests/support/SharedBoard.h), made by the process
 // that runs programs on the board: the sharing tests, and the exporter's benchmark. The
 // board is reset to its start, and the mapping's name goes into this process's environment,
 // where the stand-in library of the programs it starts finds it.
 #pragma once
 #include <windows.h>
 #include <string>
-#include "tests/sharing/SharedBoard.h"
+#include "tests/support/SharedBoard.h"
 
 namespace sharedboard {
 

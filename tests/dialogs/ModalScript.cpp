@@ -1,5 +1,5 @@
 // The step runner, its watchdog, and the probe for nested loops.
-#include "tests/window/ModalScript.h"
+#include "tests/dialogs/ModalScript.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
