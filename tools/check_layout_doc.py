@@ -115,7 +115,7 @@ def main(argv):
         print("check-layout-doc: " + problem, file=sys.stderr)
     if problems:
         return 1
-    print("check-layout-doc: %s agree with the include table on %d folders" % (PAGE, len(compared)))
+    print("check-layout-doc: %s agrees with the include table on %d folders" % (PAGE, len(compared)))
     return 0
 
 
