@@ -1,6 +1,6 @@
 // The exporter's limits, each one named once: what a client may send, how long it may
 // take, how many may be connected, and how often the board is read however many ask.
-// The README lists them for operators.
+// docs/operator.md lists them for operators.
 #pragma once
 #include <cstddef>
 #include <cstdint>
