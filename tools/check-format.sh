@@ -2,7 +2,8 @@
 # Holds every C++ file of the tree to the house style in .clang-format, every Python file
 # to black's layout (pyproject.toml) and flake8's checks (.flake8), and every product
 # folder to the includes its row of tools/check_includes.py allows, and the layout table of
-# docs/developer.md to that table (tools/check_layout_doc.py; each check's own test first):
+# docs/developer.md to that table (tools/check_layout_doc.py), and the operator's table of
+# exit codes to the tool's (tools/check_exit_codes_doc.py; each check's own test first):
 #   tools/check-format.sh          lists the files that differ and fails if any does
 #   tools/check-format.sh --fix    rewrites them in the house style (flake8's findings are
 #                                  then left to mend by hand)
@@ -42,3 +43,5 @@ python3 tools/check_includes_test.py
 python3 tools/check_includes.py
 python3 tools/check_layout_doc_test.py
 python3 tools/check_layout_doc.py
+python3 tools/check_exit_codes_doc_test.py
+python3 tools/check_exit_codes_doc.py
