@@ -2,7 +2,9 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <iterator>
 #include <string_view>
+#include <utility>
 #include "hw/VoltageDevice.h"
 
 namespace exporter {
@@ -195,9 +197,11 @@ std::string DecimalText(double value, int decimals)
     return text;
 }
 
-std::string MetricsPage(const ServedReading& reading, const ExporterIdentity& identity)
+namespace {
+
+// The page up to the reading's age's value, and from the end of that line on.
+void PageBeforeAge(std::string& page, const ServedReading& reading)
 {
-    std::string page;
     if (reading.ok)
         SensorSeries(page, reading.readings);
 
@@ -209,13 +213,70 @@ std::string MetricsPage(const ServedReading& reading, const ExporterIdentity& id
     page += "vantoro_readings_skipped_total{bus=\"isa\"} " + std::to_string(reading.skippedIsa) + "\n";
     page += "vantoro_readings_skipped_total{bus=\"smbus\"} " + std::to_string(reading.skippedSmbus) + "\n";
     Family(page, "vantoro_reading_age_seconds", "gauge", "Age of the reading served, in seconds.");
-    page += "vantoro_reading_age_seconds " + DecimalText(static_cast<double>(reading.ageMs) / 1000.0, 3) + "\n";
+    page += "vantoro_reading_age_seconds ";
+}
+std::string AgeValue(const ServedReading& reading)
+{
+    return DecimalText(static_cast<double>(reading.ageMs) / 1000.0, 3);
+}
+void PageAfterAge(std::string& page, const ServedReading& reading, const ExporterIdentity& identity)
+{
+    page += "\n";
     Family(page, "vantoro_simulated", "gauge", "1 when the readings come from the simulated board, else 0.");
     page += std::string("vantoro_simulated ") + (identity.simulated ? "1" : "0") + "\n";
     Family(page, "vantoro_build_info", "gauge", "The exporter's version; always 1.");
     page += "vantoro_build_info{version=\"" + Escaped(identity.version) + "\"} 1\n";
     MachineSeries(page, reading.ok, identity);
+}
+
+}  // namespace
+
+std::string MetricsPage(const ServedReading& reading, const ExporterIdentity& identity)
+{
+    std::string page;
+    PageBeforeAge(page, reading);
+    page += AgeValue(reading);
+    PageAfterAge(page, reading, identity);
     return page;
+}
+
+bool MetricsPageWriter::Shown::operator==(const Shown& other) const
+{
+    return taken == other.taken && values == other.values && voltageCodes == other.voltageCodes
+        && skippedIsa == other.skippedIsa && skippedSmbus == other.skippedSmbus && identity == other.identity;
+}
+
+MetricsPageWriter::Shown MetricsPageWriter::ShownOf(const ServedReading& reading, const ExporterIdentity& identity)
+{
+    Shown shown;
+    shown.taken = reading.ok;
+    if (reading.ok) {
+        shown.values.reserve(std::size(kSensors));
+        for (const Sensor& s : kSensors)
+            shown.values.push_back(s.of(reading.readings));
+        shown.voltageCodes = reading.readings.voltageCodes;
+    }
+    shown.skippedIsa = reading.skippedIsa;
+    shown.skippedSmbus = reading.skippedSmbus;
+    shown.identity = &identity;  // one exporter's, unchanged while it serves
+    return shown;
+}
+
+std::string MetricsPageWriter::Page(const ServedReading& reading, const ExporterIdentity& identity)
+{
+    Shown shown = ShownOf(reading, identity);
+    if (!m_written || !(shown == m_shown)) {
+        m_beforeAge.clear();
+        m_afterAge.clear();
+        PageBeforeAge(m_beforeAge, reading);
+        PageAfterAge(m_afterAge, reading, identity);
+        m_shown = std::move(shown);
+        m_written = true;
+    }
+    const std::string age = AgeValue(reading);
+    std::string page;
+    page.reserve(m_beforeAge.size() + age.size() + m_afterAge.size());
+    return page.append(m_beforeAge).append(age).append(m_afterAge);
 }
 
 }  // namespace exporter
