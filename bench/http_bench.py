@@ -4,8 +4,8 @@
 
 Prints one Markdown table, | figure | exporter | floor |, for GET /metrics: with wrk
 (one keep-alive connection, in three runs of each server in turn, then 32) the requests
-per second, the latency's p50 and p99, and the CPU time per 1,000 requests (the process's user and system time from /proc, and
-with the prefix's wineserver's); the memory (VmRSS) after 1,000 requests and after
+per second, the latency's p50 and p99, and the CPU time per 1,000 requests (the
+process's user and system time from /proc, and with the prefix's wineserver's); the memory (VmRSS) after 1,000 requests and after
 100,000; and, on the sharing tests' counting board, the port accesses per second of the
 shipped tool (not simulated) at a steady 100 requests per second, with the readings per
 second they make. On one connection, the requests that waited for a fresh reading are a
