@@ -5,12 +5,13 @@
 Prints one Markdown table, | figure | exporter | floor |, for GET /metrics: with wrk
 (one keep-alive connection, in three runs of each server in turn, then 32) the requests
 per second, the latency's p50 and p99, and the CPU time per 1,000 requests (the
-process's user and system time from /proc, and with the prefix's wineserver's); the memory (VmRSS) after 1,000 requests and after
-100,000; and, on the sharing tests' counting board, the port accesses per second of the
-shipped tool (not simulated) at a steady 100 requests per second, with the readings per
-second they make. On one connection, the requests that waited for a fresh reading are a
-figure of their own, and the cached ones are set against the floor's: the rate and the
-median as ratios taken in this run. The exporter serves the simulated board; the floor (bench/FloorHttp.cpp)
+process's user and system time from /proc, and with the prefix's wineserver's); the
+memory (VmRSS) after 1,000 requests and after 100,000; and, on the sharing tests'
+counting board, the port accesses per second of the shipped tool (not simulated) at a
+steady 100 requests per second, with the readings per second they make. On one
+connection, the requests that waited for a fresh reading are a figure of their own, and
+the cached ones are set against the floor's: the rate and the median as ratios taken in
+this run. The exporter serves the simulated board; the floor (bench/FloorHttp.cpp)
 answers each request head with a fixed response as long as the exporter's. Every process
 is started here and stopped here, by its id; nothing is asserted.
     BENCH_HTTP_SECONDS   each wrk run (default 10); the paced run counts for twice as long
