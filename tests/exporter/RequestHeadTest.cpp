@@ -69,6 +69,7 @@ TEST(RequestHead, SortsWholeBrokenAndUnfinishedHeads)
         {"a bare CR in a line", "GET / HTTP/1.1\r\nHost: a\rb\r\n\r\n", HeadStatus::Malformed},
         {"binary bytes at once", "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", HeadStatus::Malformed},
         {"NUL in an unfinished line", std::string("GET /\0", 6), HeadStatus::Malformed},
+        {"a bare CR in an unfinished line", "GET / HTTP/1.1\r\nHost: a\rb", HeadStatus::Malformed},
         {"Content-Length with a sign", "GET / HTTP/1.1\r\nHost: a\r\nContent-Length: +1\r\n\r\n",
             HeadStatus::Malformed},
         {"Content-Length as a list", "GET / HTTP/1.1\r\nHost: a\r\nContent-Length: 0, 0\r\n\r\n",
@@ -242,6 +243,8 @@ const std::string kHeads[] = {
     "GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n",
     "GET / HTTP/1.1\r\nHost: a\r\nX: 1\x01\r\n\r\n",
     "GET /a\r b HTTP/1.1\r\n",
+    "GET /a\rb HTTP/1.1",
+    "GET / HTTP/1.1\r\nHost: a\rb",
     "\r\rGET / HTTP/1.1\r\n",
 };
 
