@@ -100,8 +100,10 @@ def together(runs):
     """The one-connection runs of a server as one: counts and times summed, medians the
     median of the runs'."""
     total = {k: sum(r[k] for r in runs) for k in ("requests", "duration_us", "fresh", "cached", "cached_us") + ERRORS}
-    for k in ("p50_us", "p99_us", "fresh_p50_us", "cached_p50_us"):
+    for k in ("p50_us", "p99_us", "cached_p50_us"):
         total[k] = statistics.median(r[k] for r in runs)
+    waited = [r["fresh_p50_us"] for r in runs if r["fresh"] > 0]  # of the runs that had any
+    total["fresh_p50_us"] = statistics.median(waited) if waited else 0
     total["fresh_limit_us"] = runs[0]["fresh_limit_us"]
     total["rate"] = total["requests"] / (total["duration_us"] / 1e6)
     total["cached_rate"] = total["cached"] / max(total["cached_us"] / 1e6, 1e-6)
