@@ -10,6 +10,7 @@
 // HELP and TYPE lines, and the page ends with a line break. A reading not taken gives no
 // sensor series at all; a fan without a reading gives none for that fan.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ std::string MetricsPage(const ServedReading& reading, const ExporterIdentity& id
 // of the page is written when the reading changes, and kept.
 class MetricsPageWriter {
 public:
-    // The same page as MetricsPage's.
+    // The same page as MetricsPage's. identity: the exporter's, one object that does not
+    // change while it serves (told from another by its address).
     std::string Page(const ServedReading& reading, const ExporterIdentity& identity);
 
 private:
