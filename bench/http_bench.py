@@ -3,12 +3,15 @@
     http_bench.py LOADER EXPORTER_EXE FLOOR_EXE BOARD_COUNTER_EXE WINIO_DLL WINESERVER_PID OUT_DIR
 
 Prints one Markdown table, | figure | exporter | floor |, for GET /metrics: with wrk
-(one keep-alive connection, then 32) the requests per second, the latency's p50 and p99,
-and the CPU time per 1,000 requests (the process's user and system time from /proc, and
-with the prefix's wineserver's); the memory (VmRSS) after 1,000 requests and after
-100,000; and, on the sharing tests' counting board, the port accesses per second of the
-shipped tool (not simulated) at a steady 100 requests per second, with the readings per
-second they make. The exporter serves the simulated board; the floor (bench/FloorHttp.cpp)
+(one keep-alive connection, in three runs of each server in turn, then 32) the requests
+per second, the latency's p50 and p99, and the CPU time per 1,000 requests (the
+process's user and system time from /proc, and with the prefix's wineserver's); the
+memory (VmRSS) after 1,000 requests and after 100,000; and, on the sharing tests'
+counting board, the port accesses per second of the shipped tool (not simulated) at a
+steady 100 requests per second, with the readings per second they make. On one
+connection, the requests that waited for a fresh reading are a figure of their own, and
+the cached ones are set against the floor's: the rate and the median as ratios taken in
+this run. The exporter serves the simulated board; the floor (bench/FloorHttp.cpp)
 answers each request head with a fixed response as long as the exporter's. Every process
 is started here and stopped here, by its id; nothing is asserted.
     BENCH_HTTP_SECONDS   each wrk run (default 10); the paced run counts for twice as long
@@ -16,6 +19,7 @@ is started here and stopped here, by its id; nothing is asserted.
 import math
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import time
@@ -34,6 +38,7 @@ REQUESTS = int(os.environ.get("BENCH_HTTP_REQUESTS", "100000"))
 WARM_REQUESTS = 1000  # before the first memory figure
 TOP_UP_SECONDS = 30  # at most, each run of wrk that brings the requests up to REQUESTS
 CONNECTIONS = (1, 32)  # one scraper, and as many as the exporter serves at once
+ROUNDS = 3  # runs on one connection, the exporter's and the floor's in turn
 PACED_RATE = 100  # requests per second in the port-access run
 PACED_SECONDS = 2 * SECONDS  # of its counts: about 40 readings by default
 SETTLE_SECONDS = 2  # of the paced run, before its counts begin
@@ -78,43 +83,87 @@ def wrk(run, port, connections, seconds):
         raise AssertionError("wrk gave no summary: %s %s" % (done.stdout, done.stderr))
     figures = {k: int(v) for k, v in (field.split("=") for field in line[0].split()[1:])}
     figures["rate"] = figures["requests"] / (figures["duration_us"] / 1e6)
+    # The requests served from the reading already taken, in their own time (on one
+    # connection; bench/wrk_summary.lua tells them from those that waited for a reading).
+    figures["cached_rate"] = figures["cached"] / max(figures["cached_us"] / 1e6, 1e-6)
     thousands = max(figures["requests"], 1) / 1000.0
     figures["cpu_own"] = (after[0] - before[0]) / thousands
     figures["cpu_with_server"] = (after[1] - before[1]) / thousands
     return figures
 
 
-def measure(name, exe, args):
-    """Starts a server, takes its wrk and memory figures, stops it."""
+def start(name, exe, args):
+    """Starts a server on a free port: its run and its port."""
     port = free_port()
-    run = start_exporter(loader, exe, out_dir, name, [a.replace("PORT", str(port)) for a in args], port)
+    return start_exporter(loader, exe, out_dir, name, [a.replace("PORT", str(port)) for a in args], port), port
+
+
+def together(runs):
+    """The one-connection runs of a server as one: counts and times summed, medians the
+    median of the runs'."""
+    total = {k: sum(r[k] for r in runs) for k in ("requests", "duration_us", "fresh", "cached", "cached_us") + ERRORS}
+    for k in ("p50_us", "p99_us", "cached_p50_us"):
+        total[k] = statistics.median(r[k] for r in runs)
+    waited = [r["fresh_p50_us"] for r in runs if r["fresh"] > 0]  # of the runs that had any
+    total["fresh_p50_us"] = statistics.median(waited) if waited else 0
+    total["fresh_limit_us"] = runs[0]["fresh_limit_us"]
+    total["rate"] = total["requests"] / (total["duration_us"] / 1e6)
+    total["cached_rate"] = total["cached"] / max(total["cached_us"] / 1e6, 1e-6)
+    for k in ("cpu_own", "cpu_with_server"):
+        total[k] = sum(r[k] * r["requests"] for r in runs) / max(total["requests"], 1)
+    total["rounds"] = runs
+    return total
+
+
+def one_connection(servers):
+    """ROUNDS runs of wrk on one connection, the servers in turn, so that what else the
+    machine does falls on both alike."""
+    runs = [[] for _ in servers]
+    for _ in range(ROUNDS):
+        for i, (run, port) in enumerate(servers):
+            runs[i].append(wrk(run, port, 1, SECONDS))
+    return [together(r) for r in runs]
+
+
+def many_connections(run, port, figures):
+    """The run on CONNECTIONS[-1] connections, then more until REQUESTS are made; the
+    memory then, and the errors of every run."""
+    connections = CONNECTIONS[-1]
+    figures[connections] = wrk(run, port, connections, SECONDS)
+    made = WARM_REQUESTS + figures[1]["requests"] + figures[connections]["requests"]
+    errors = {e: figures[1][e] + figures[connections][e] for e in ERRORS}
+    rate = figures[connections]["rate"]
+    while made < REQUESTS:  # more of the 32 connections, as long as the last rate says
+        seconds = min(TOP_UP_SECONDS, max(1, math.ceil((REQUESTS - made) / max(rate, 1.0))))
+        more = wrk(run, port, connections, seconds)
+        if more["requests"] == 0:
+            break
+        made += more["requests"]
+        rate = more["rate"]
+        for e in ERRORS:
+            errors[e] += more[e]
+    figures["rss_end"] = run.memory_kib()
+    figures["made"] = made
+    figures["errors"] = errors
+    figures["running"] = run.running()
+
+
+def measure():
+    """Both servers: started, warmed, their wrk and memory figures, stopped."""
+    exporter_run, exporter_port = start("exporter", exporter_exe, ["--serve", "127.0.0.1:PORT", "--simulated"])
+    floor_run = None
     try:
-        figures = {"bytes": requests_in_a_row(port, WARM_REQUESTS)}
-        figures["rss_warm"] = run.memory_kib()
-        made = WARM_REQUESTS
-        errors = dict.fromkeys(ERRORS, 0)
-        for connections in CONNECTIONS:
-            figures[connections] = wrk(run, port, connections, SECONDS)
-            made += figures[connections]["requests"]
-            for e in ERRORS:
-                errors[e] += figures[connections][e]
-        rate = figures[CONNECTIONS[-1]]["rate"]
-        while made < REQUESTS:  # more of the 32 connections, as long as the last rate says
-            seconds = min(TOP_UP_SECONDS, max(1, math.ceil((REQUESTS - made) / max(rate, 1.0))))
-            more = wrk(run, port, CONNECTIONS[-1], seconds)
-            if more["requests"] == 0:
-                break
-            made += more["requests"]
-            rate = more["rate"]
-            for e in ERRORS:
-                errors[e] += more[e]
-        figures["rss_end"] = run.memory_kib()
-        figures["made"] = made
-        figures["errors"] = errors
-        figures["running"] = run.running()
-        return figures
+        exporter = {"bytes": requests_in_a_row(exporter_port, WARM_REQUESTS), "rss_warm": exporter_run.memory_kib()}
+        floor_run, floor_port = start("floor", floor_exe, ["PORT", str(exporter["bytes"])])
+        floor = {"bytes": requests_in_a_row(floor_port, WARM_REQUESTS), "rss_warm": floor_run.memory_kib()}
+        exporter[1], floor[1] = one_connection([(exporter_run, exporter_port), (floor_run, floor_port)])
+        many_connections(exporter_run, exporter_port, exporter)
+        many_connections(floor_run, floor_port, floor)
+        return exporter, floor
     finally:
-        run.stop(20)
+        exporter_run.stop(20)
+        if floor_run is not None:
+            floor_run.stop(20)
 
 
 def board_counts(counter):
@@ -184,8 +233,39 @@ def row(figure, exporter, floor):
     print("| %s | %s | %s |" % (figure, exporter, floor))
 
 
-exporter = measure("exporter", exporter_exe, ["--serve", "127.0.0.1:PORT", "--simulated"])
-floor = measure("floor", floor_exe, ["PORT", str(exporter["bytes"])])
+def cached_rows(scrapers, e, f):
+    """The requests that waited for a fresh reading, then the cached ones against the floor."""
+    limit = "over %.0f ms" % (e["fresh_limit_us"] / 1000)
+    row(
+        "%s: requests that waited for a fresh reading (%s): how many, their median" % (scrapers, limit),
+        "%d, %.1f ms" % (e["fresh"], e["fresh_p50_us"] / 1000),
+        "%d, %.1f ms" % (f["fresh"], f["fresh_p50_us"] / 1000),
+    )
+    row(
+        "%s, cached requests: requests per second (in their own time)" % scrapers,
+        "%.0f" % e["cached_rate"],
+        "%.0f" % f["cached_rate"],
+    )
+    row(
+        "%s, cached requests: latency p50" % scrapers,
+        "%.3f ms" % (e["cached_p50_us"] / 1000),
+        "%.3f ms" % (f["cached_p50_us"] / 1000),
+    )
+    rounds = ", ".join(ratios(a, b) for a, b in zip(e["rounds"], f["rounds"]))
+    row(
+        "%s, cached requests against the floor: rate ratio, median ratio (each run's in brackets)" % scrapers,
+        "%s (%s)" % (ratios(e, f), rounds),
+        "1, 1",
+    )
+
+
+def ratios(e, f):
+    """The exporter's cached requests against the floor's: rate ratio, median ratio."""
+    rate = e["cached_rate"] / max(f["cached_rate"], 1e-9)
+    return "%.2f x, %.2f x" % (rate, e["cached_p50_us"] / max(f["cached_p50_us"], 1))
+
+
+exporter, floor = measure()
 paced = paced_port_accesses()
 
 print("| figure | exporter | floor |")
@@ -194,9 +274,12 @@ row("GET /metrics response, head and page", "%d bytes" % exporter["bytes"], "%d 
 for n in CONNECTIONS:
     scrapers = "1 keep-alive connection" if n == 1 else "%d keep-alive connections" % n
     e, f = exporter[n], floor[n]
-    row("%s (wrk, %d s): requests per second" % (scrapers, SECONDS), "%.0f" % e["rate"], "%.0f" % f["rate"])
+    runs = "%d runs of %d s each, in turn" % (ROUNDS, SECONDS) if n == 1 else "%d s" % SECONDS
+    row("%s (wrk, %s): requests per second" % (scrapers, runs), "%.0f" % e["rate"], "%.0f" % f["rate"])
     for p in ("p50", "p99"):
         row("%s: latency %s" % (scrapers, p), "%.2f ms" % (e[p + "_us"] / 1000), "%.2f ms" % (f[p + "_us"] / 1000))
+    if n == 1:
+        cached_rows(scrapers, e, f)
     row(
         "%s: CPU time per 1,000 requests, the process (user+system)" % scrapers,
         "%.0f ms" % (e["cpu_own"] * 1000),

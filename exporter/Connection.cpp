@@ -1,11 +1,15 @@
 #include "exporter/Connection.h"
 #include <limits>
+#include <utility>
 #include "exporter/ExporterLimits.h"
 
 namespace exporter {
 
 namespace {
 constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
+// The room for its responses a connection keeps from one to the next: a /metrics response
+// fits, so a scrape after scrape writes into the same bytes.
+constexpr std::size_t kKeptOutputBytes = 16 * 1024;
 }  // namespace
 
 Connection::Connection(const ExporterIdentity& identity, const Moment& now, const ReadingHistory* history) :
@@ -59,7 +63,9 @@ void Connection::Advance(const Moment& now)
 {
     if (m_phase != Phase::AwaitingHead || m_input.empty())
         return;
-    const HeadResult parsed = ParseRequestHead(m_input);
+    HeadResult parsed = m_headReader.Read(m_input);
+    if (parsed.status != HeadStatus::Incomplete)
+        m_headReader.Reset();
     switch (parsed.status) {
     case HeadStatus::Incomplete:
         return;
@@ -75,7 +81,7 @@ void Connection::Advance(const Moment& now)
     case HeadStatus::Complete:
         break;
     }
-    m_request = parsed.head;
+    m_request = std::move(parsed.head);
     m_input.erase(0, parsed.length);
     const bool plainPage = !IsServedMethod(m_request.method) || m_request.hasBody || !NeedsReading(PendingRoute());
     if (plainPage)
@@ -87,12 +93,12 @@ void Connection::Advance(const Moment& now)
 void Connection::Serve(const ServedReading& reading, const Moment& now)
 {
     if (m_phase == Phase::AwaitingReading)
-        Respond(Answer(m_request, &reading, m_identity), m_request.method == "HEAD", now);
+        Respond(Answer(m_request, &reading, m_identity, m_history, &m_metricsPage), m_request.method == "HEAD", now);
 }
 
 void Connection::Respond(const Response& response, bool headRequest, const Moment& now)
 {
-    m_output = Serialize(response, headRequest, now.utc);
+    SerializeTo(m_output, response, headRequest, now.utc);
     m_sent = 0;
     m_closeAfterSend = response.close;
     if (response.close)
@@ -122,7 +128,8 @@ void Connection::Sent(std::size_t bytes, const Moment& now)
 void Connection::FinishResponse(const Moment& now)
 {
     m_output.clear();
-    m_output.shrink_to_fit();
+    if (m_output.capacity() > kKeptOutputBytes)
+        m_output.shrink_to_fit();  // a large page's room is not held while the client idles
     m_sent = 0;
     if (m_closeAfterSend) {
         m_phase = m_peerFinished ? Phase::Closed : Phase::Lingering;

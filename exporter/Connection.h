@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include "exporter/MetricsPage.h"
 #include "exporter/Pages.h"
 #include "exporter/RequestHead.h"
 #include "exporter/ServedReading.h"
@@ -74,8 +75,10 @@ private:
     const ExporterIdentity& m_identity;
     const ReadingHistory* m_history;
     Phase m_phase = Phase::AwaitingHead;
-    std::string m_input;  // what came of the next request head
+    std::string m_input;             // what came of the next request head
+    RequestHeadReader m_headReader;  // how far m_input has been read
     RequestHead m_request;
+    MetricsPageWriter m_metricsPage;  // a scraper's page after page
     std::string m_output;
     std::size_t m_sent = 0;
     bool m_closeAfterSend = false;

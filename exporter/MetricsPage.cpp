@@ -1,4 +1,6 @@
 #include "exporter/MetricsPage.h"
+#include <iterator>
+#include <utility>
 #include "hw/VoltageDevice.h"
 #include "readings/MetricsText.h"
 #include "readings/SensorTable.h"
@@ -87,6 +89,11 @@ void SensorSeries(std::vector<MetricFamily>& page, const SensorReadings& reading
 
 const char* OneOrZero(bool value) { return value ? "1" : "0"; }
 
+std::string AgeText(const ServedReading& reading)
+{
+    return DecimalText(static_cast<double>(reading.ageMs) / 1000.0, 3);
+}
+
 // The exporter's own series, in the page's order: each one's name, type, HELP and samples.
 const struct {
     const char* name;
@@ -107,7 +114,7 @@ const struct {
         }},
     {"vantoro_reading_age_seconds", "gauge", "Age of the reading served, in seconds.",
         [](const ServedReading& r, const ExporterIdentity&) {
-            return Samples {{{}, DecimalText(static_cast<double>(r.ageMs) / 1000.0, 3)}};
+            return Samples {{{}, AgeText(r)}};
         }},
     {"vantoro_simulated", "gauge", "1 when the readings come from the simulated board, else 0.",
         [](const ServedReading&, const ExporterIdentity& identity) {
@@ -134,9 +141,8 @@ void MachineSeries(std::vector<MetricFamily>& page, bool readingTaken, const Exp
             "1"}}));
 }
 
-}  // namespace
-
-std::string MetricsPage(const ServedReading& reading, const ExporterIdentity& identity)
+// The page as families, the reading's age written as age.
+std::vector<MetricFamily> PageFamilies(const ServedReading& reading, const ExporterIdentity& identity)
 {
     std::vector<MetricFamily> page;
     if (reading.taken)
@@ -144,7 +150,61 @@ std::string MetricsPage(const ServedReading& reading, const ExporterIdentity& id
     for (const auto& series : kExporterSeries)
         page.push_back(MetricFamily {series.name, series.type, series.help, series.samples(reading, identity)});
     MachineSeries(page, reading.taken, identity);
-    return MetricsText(page);
+    return page;
+}
+
+// Stands for the age's value in a page written to be kept; no series writes it.
+constexpr char kAgeMark[] = "@age@";
+
+}  // namespace
+
+std::string MetricsPage(const ServedReading& reading, const ExporterIdentity& identity)
+{
+    return MetricsText(PageFamilies(reading, identity));
+}
+
+bool MetricsPageWriter::Shown::operator==(const Shown& other) const
+{
+    return taken == other.taken && values == other.values && voltageCodes == other.voltageCodes
+        && skippedIsa == other.skippedIsa && skippedSmbus == other.skippedSmbus && identity == other.identity;
+}
+
+MetricsPageWriter::Shown MetricsPageWriter::ShownOf(const ServedReading& reading, const ExporterIdentity& identity)
+{
+    Shown shown;
+    shown.taken = reading.taken;
+    if (reading.taken) {
+        shown.values.reserve(std::size(kSensors));
+        for (const Sensor& s : kSensors)
+            shown.values.push_back(s.of(reading.readings).number);
+        shown.voltageCodes = reading.readings.voltageCodes;
+    }
+    shown.skippedIsa = reading.skippedIsa;
+    shown.skippedSmbus = reading.skippedSmbus;
+    shown.identity = &identity;  // one exporter's, unchanged while it serves
+    return shown;
+}
+
+std::string MetricsPageWriter::Page(const ServedReading& reading, const ExporterIdentity& identity)
+{
+    Shown shown = ShownOf(reading, identity);
+    if (!m_written || !(shown == m_shown)) {
+        std::vector<MetricFamily> families = PageFamilies(reading, identity);
+        for (MetricFamily& family : families) {
+            if (family.name == std::string("vantoro_reading_age_seconds"))
+                family.samples.front().value = kAgeMark;
+        }
+        const std::string page = MetricsText(families);
+        const std::string::size_type mark = page.find(kAgeMark);
+        m_beforeAge = page.substr(0, mark);
+        m_afterAge = page.substr(mark + sizeof kAgeMark - 1);
+        m_shown = std::move(shown);
+        m_written = true;
+    }
+    const std::string age = AgeText(reading);
+    std::string page;
+    page.reserve(m_beforeAge.size() + age.size() + m_afterAge.size());
+    return page.append(m_beforeAge).append(age).append(m_afterAge);
 }
 
 }  // namespace exporter

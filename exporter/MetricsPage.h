@@ -10,7 +10,10 @@
 // HELP and TYPE lines, and the page ends with a line break (readings/MetricsText.h writes it). A reading not taken
 // gives no sensor series at all; a fan without a reading gives none for that fan.
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 #include "exporter/ServedReading.h"
 #include "readings/DecimalText.h"
 
@@ -26,5 +29,33 @@ constexpr char kChipName[] = "ZR-410/ZR-420 hardware monitor at ISA port 0x295";
 constexpr char kSystemName[] = "Windows";
 
 std::string MetricsPage(const ServedReading& reading, const ExporterIdentity& identity);
+
+// The page for one request after another, as a scraper's connection asks for it. The
+// reading's age is the one series that changes while the reading stays the same: the rest
+// of the page is written when the reading changes, and kept.
+class MetricsPageWriter {
+public:
+    // The same page as MetricsPage's. identity: the exporter's, one object that does not
+    // change while it serves (told from another by its address).
+    std::string Page(const ServedReading& reading, const ExporterIdentity& identity);
+
+private:
+    // What the page shows of a reading, besides its age.
+    struct Shown {
+        bool taken = false;
+        std::vector<std::optional<double>> values;  // each sensor's, in the sensor table's order
+        int voltageCodes = -1;
+        std::uint64_t skippedIsa = 0;
+        std::uint64_t skippedSmbus = 0;
+        const ExporterIdentity* identity = nullptr;
+        bool operator==(const Shown& other) const;
+    };
+    static Shown ShownOf(const ServedReading& reading, const ExporterIdentity& identity);
+
+    bool m_written = false;
+    Shown m_shown;
+    std::string m_beforeAge;  // the page up to the age's value
+    std::string m_afterAge;   // from the age's line end on
+};
 
 }  // namespace exporter

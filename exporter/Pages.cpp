@@ -46,7 +46,7 @@ Route RouteOf(std::string_view path)
 bool IsServedMethod(std::string_view method) { return method == "GET" || method == "HEAD"; }
 
 Response Answer(const RequestHead& head, const ServedReading* reading, const ExporterIdentity& identity,
-    const ReadingHistory* history)
+    const ReadingHistory* history, MetricsPageWriter* metrics)
 {
     static const ReadingHistory kNoneKept;
     if (!IsServedMethod(head.method)) {
@@ -70,7 +70,8 @@ Response Answer(const RequestHead& head, const ServedReading* reading, const Exp
     else if (reading == nullptr)
         response = ErrorResponse(503, false);  // not asked for with a reading: try again
     else if (route == Route::Metrics)
-        response = Page(kMetricsContentType, MetricsPage(*reading, identity));
+        response = Page(kMetricsContentType,
+            metrics != nullptr ? metrics->Page(*reading, identity) : MetricsPage(*reading, identity));
     else
         response = ReadingsPage(*reading, identity);
     response.fields.push_back({"Cache-Control", "no-store"});

@@ -7,6 +7,7 @@
 // Everything else, "/metrics/", "/%6Detrics" and "/../metrics" among it, is 404.
 #pragma once
 #include <string_view>
+#include "exporter/MetricsPage.h"
 #include "exporter/ReadingHistory.h"
 #include "exporter/RequestHead.h"
 #include "exporter/Response.h"
@@ -25,9 +26,10 @@ inline bool NeedsReading(Route route) { return route == Route::Metrics || route 
 // The response to a well-formed head: 405 for a method other than GET and HEAD, 400 for
 // a request with a body, else the page of its route. reading: the reading to serve, for
 // the routes that need one; history: the hour kept, for / and /history.json (none kept
-// yet when null).
+// yet when null); metrics: what writes /metrics for the connection's requests one after
+// another (the page written whole each time when null).
 Response Answer(const RequestHead& head, const ServedReading* reading, const ExporterIdentity& identity,
-    const ReadingHistory* history = nullptr);
+    const ReadingHistory* history = nullptr, MetricsPageWriter* metrics = nullptr);
 
 // A method the exporter serves: GET, and HEAD, which is answered as GET without a body.
 bool IsServedMethod(std::string_view method);

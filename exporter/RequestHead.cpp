@@ -1,4 +1,6 @@
 #include "exporter/RequestHead.h"
+#include <algorithm>
+#include <utility>
 #include "exporter/ExporterLimits.h"
 #include "exporter/Host.h"
 
@@ -64,18 +66,12 @@ std::string_view TrimWhitespace(std::string_view text)
     return text;
 }
 
-// The bytes of a line that has not ended yet hold nothing that no line may hold: so a
-// client that sends binary bytes is answered at once, not after 8 KiB.
-bool PartialLineIsPlausible(std::string_view partial, bool requestLine)
+// A byte of a line that has not ended yet that no line may hold: so a client that sends
+// binary bytes is answered at once, not after 8 KiB. (A CR is judged by what follows it:
+// only the LF may.)
+bool ImpossibleInLine(unsigned char c, bool requestLine)
 {
-    for (char ch : partial) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c != kCR && (requestLine ? !(IsVisible(c) || c == kSP) : !IsFieldValueChar(c)))
-            return false;
-    }
-    // A CR may only stand right before the LF that has not come yet.
-    const std::size_t cr = partial.find(kCR);
-    return cr == std::string_view::npos || cr + 1 == partial.size();
+    return c != kCR && (requestLine ? !(IsVisible(c) || c == kSP) : !IsFieldValueChar(c));
 }
 
 // "HTTP/" DIGIT "." DIGIT.
@@ -121,18 +117,8 @@ HeadStatus ParseRequestLine(std::string_view line, RequestHead& head)
     return HeadStatus::Complete;
 }
 
-// What the fields said, gathered over the whole head.
-struct Fields {
-    int hosts = 0;
-    bool lengthSeen = false;
-    std::string_view length;  // the first Content-Length value
-    bool transferEncoding = false;
-    bool close = false;
-    bool keepAlive = false;
-};
-
 // One token of a comma-separated list such as Connection's, in any letter case.
-void ReadConnectionOptions(std::string_view value, Fields& fields)
+void ReadConnectionOptions(std::string_view value, HeadFields& fields)
 {
     while (!value.empty()) {
         const std::size_t comma = value.find(',');
@@ -149,7 +135,7 @@ void ReadConnectionOptions(std::string_view value, Fields& fields)
 
 // field-name ":" OWS field-value OWS. A line that starts with white space (a folded
 // continuation) is refused, as is white space before the colon.
-bool ParseField(std::string_view line, Fields& fields)
+bool ParseField(std::string_view line, HeadFields& fields)
 {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos || !IsToken(line.substr(0, colon)))
@@ -201,66 +187,88 @@ std::string_view RequestHead::Path() const
     return target.substr(0, target.find('?'));
 }
 
-HeadResult ParseRequestHead(std::string_view data)
+HeadResult RequestHeadReader::Read(std::string_view data)
 {
-    HeadResult result;
-    std::size_t pos = 0;
-    // Empty lines before the request line are passed over (they still count in the size).
-    while (
-        pos < data.size() && (data[pos] == kLF || (data[pos] == kCR && pos + 1 < data.size() && data[pos + 1] == kLF)))
-        pos += data[pos] == kCR ? 2 : 1;
-
-    bool requestLine = true;
-    Fields fields;
-    for (;;) {
-        const std::size_t end = data.find(kLF, pos);
+    while (m_result.status == HeadStatus::Incomplete) {
+        const std::size_t end = data.find(kLF, m_searched);
+        m_scanned += (end == std::string_view::npos ? data.size() : end + 1) - m_searched;
         if (end == std::string_view::npos) {
+            m_searched = data.size();
             // The head has not ended yet: what has come must be able to start a head.
-            if (!PartialLineIsPlausible(data.substr(pos), requestLine))
-                result.status = HeadStatus::Malformed;
-            else if (data.size() > kMaxRequestHeadBytes)
-                result.status = HeadStatus::TooLarge;
-            return result;
+            for (std::size_t i = std::max(m_checked, m_lineStart); i < data.size(); ++i) {
+                ++m_scanned;
+                const unsigned char c = static_cast<unsigned char>(data[i]);
+                if (m_crLast || ImpossibleInLine(c, m_requestLine))
+                    return Stop(HeadStatus::Malformed);
+                m_crLast = c == kCR;
+            }
+            m_checked = data.size();
+            if (data.size() > kMaxRequestHeadBytes)
+                return Stop(HeadStatus::TooLarge);
+            return HeadResult();  // Incomplete: the head so far stays here
         }
-        std::string_view line = data.substr(pos, end - pos);
+        std::string_view line = data.substr(m_lineStart, end - m_lineStart);
+        m_lineStart = m_searched = m_checked = end + 1;
+        m_crLast = false;
+        m_scanned += line.size();
         if (!line.empty() && line.back() == kCR)
             line.remove_suffix(1);
-        if (line.find(kCR) != std::string_view::npos) {
-            result.status = HeadStatus::Malformed;  // a bare CR inside a line
-            return result;
-        }
-        pos = end + 1;
-        if (requestLine) {
-            result.status = ParseRequestLine(line, result.head);
-            if (result.status != HeadStatus::Complete)
-                return result;
-            result.status = HeadStatus::Incomplete;
-            requestLine = false;
-            continue;
-        }
-        if (line.empty())
-            break;  // the end of the head
-        if (!ParseField(line, fields)) {
-            result.status = HeadStatus::Malformed;
-            return result;
-        }
+        const HeadStatus status = ReadLine(line);
+        if (status == HeadStatus::Complete)
+            return Finish(end + 1);
+        if (status != HeadStatus::Incomplete)
+            return Stop(status);
     }
+    return m_result;
+}
 
-    RequestHead& head = result.head;
+// One line that has ended: Complete when it is the head's empty line, Incomplete when more
+// is to come, else what is wrong.
+HeadStatus RequestHeadReader::ReadLine(std::string_view line)
+{
+    if (line.find(kCR) != std::string_view::npos)
+        return HeadStatus::Malformed;  // a bare CR inside a line
+    if (m_requestLine) {
+        // Empty lines before the request line are passed over (they still count in the size).
+        if (line.empty())
+            return HeadStatus::Incomplete;
+        const HeadStatus status = ParseRequestLine(line, m_result.head);
+        m_requestLine = false;
+        return status == HeadStatus::Complete ? HeadStatus::Incomplete : status;
+    }
+    if (line.empty())
+        return HeadStatus::Complete;  // the end of the head
+    return ParseField(line, m_fields) ? HeadStatus::Incomplete : HeadStatus::Malformed;
+}
+
+HeadResult RequestHeadReader::Finish(std::size_t length)
+{
+    RequestHead& head = m_result.head;
     // HTTP/1.1 names its host exactly once; HTTP/1.0 may leave it out, but not name two.
-    if (fields.hosts > 1 || (head.minorVersion >= 1 && fields.hosts == 0)) {
-        result.status = HeadStatus::Malformed;
-        return result;
-    }
-    if (pos > kMaxRequestHeadBytes) {
-        result.status = HeadStatus::TooLarge;
-        return result;
-    }
-    head.hasBody = fields.transferEncoding || (fields.lengthSeen && !IsZero(fields.length));
-    head.closeAfter = fields.close || (head.minorVersion == 0 && !fields.keepAlive);
-    result.status = HeadStatus::Complete;
-    result.length = pos;
+    if (m_fields.hosts > 1 || (head.minorVersion >= 1 && m_fields.hosts == 0))
+        return Stop(HeadStatus::Malformed);
+    if (length > kMaxRequestHeadBytes)
+        return Stop(HeadStatus::TooLarge);
+    head.hasBody = m_fields.transferEncoding || (m_fields.lengthSeen && !IsZero(m_fields.length));
+    head.closeAfter = m_fields.close || (head.minorVersion == 0 && !m_fields.keepAlive);
+    m_result.status = HeadStatus::Complete;
+    m_result.length = length;
+    return std::move(m_result);
+}
+
+// A head refused: nothing of it is told but why.
+HeadResult RequestHeadReader::Stop(HeadStatus status)
+{
+    m_result.status = status;
+    HeadResult result;
+    result.status = status;
     return result;
+}
+
+HeadResult ParseRequestHead(std::string_view data)
+{
+    RequestHeadReader reader;
+    return reader.Read(data);
 }
 
 }  // namespace exporter

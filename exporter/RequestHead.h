@@ -37,8 +37,47 @@ struct HeadResult {
     RequestHead head;        // when Complete
 };
 
-// Reads the head at the start of data. A fault in a line that has arrived whole, or in
-// the bytes of one still arriving, is found at once, before the head is complete.
+// What the fields of a head said, gathered over its lines.
+struct HeadFields {
+    int hosts = 0;
+    bool lengthSeen = false;
+    std::string length;  // the first Content-Length value
+    bool transferEncoding = false;
+    bool close = false;
+    bool keepAlive = false;
+};
+
+// Reads a head as its bytes arrive, resuming where the bytes before stopped: each byte is
+// looked at a bounded number of times however the head is split, so a client that sends
+// it a byte at a time costs no more than one that sends it whole. A fault in a line that
+// has arrived whole, or in the bytes of one still arriving, is found at once, before the
+// head is complete.
+class RequestHeadReader {
+public:
+    // data: the bytes since the head's start, those of the calls before unchanged at its
+    // start. Once the result is other than Incomplete, Reset before the next head.
+    HeadResult Read(std::string_view data);
+    // The next head starts afresh (at the start of the data of the next Read).
+    void Reset() { *this = RequestHeadReader(); }
+    // Bytes looked at since the last Reset: one count per look, whatever it looked for.
+    std::size_t BytesScanned() const { return m_scanned; }
+
+private:
+    HeadStatus ReadLine(std::string_view line);
+    HeadResult Finish(std::size_t length);
+    HeadResult Stop(HeadStatus status);
+
+    HeadResult m_result;
+    HeadFields m_fields;
+    bool m_requestLine = true;    // the next line to end is the request line (or empty before it)
+    std::size_t m_lineStart = 0;  // where the line not ended yet starts
+    std::size_t m_searched = 0;   // up to where no line end was found
+    std::size_t m_checked = 0;    // up to where the unended line's bytes were checked
+    bool m_crLast = false;        // the last byte checked is a CR
+    std::size_t m_scanned = 0;
+};
+
+// Reads the head at the start of data in one go.
 HeadResult ParseRequestHead(std::string_view data);
 
 }  // namespace exporter

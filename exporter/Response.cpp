@@ -7,6 +7,10 @@ namespace {
 const char* const kDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
+// The head's bytes besides the content type and the extra fields, with room to spare:
+// status line, Date, Content-Length, Connection and the empty line.
+constexpr std::size_t kFixedHeadBytes = 160;
+
 template <typename T, std::size_t N> const char* NameAt(const T (&names)[N], int index)
 {
     return index >= 0 && static_cast<std::size_t>(index) < N ? names[index] : "???";
@@ -43,19 +47,33 @@ const char* ReasonPhrase(int status)
     }
 }
 
+void SerializeTo(std::string& out, const Response& response, bool headRequest, const UtcTime& now)
+{
+    // Appended piece by piece into room reserved once (a number's text is short enough
+    // to be held in its string itself).
+    std::size_t fieldBytes = 0;
+    for (const auto& field : response.fields)
+        fieldBytes += field.first.size() + field.second.size() + 4;
+    out.clear();
+    out.reserve(kFixedHeadBytes + response.contentType.size() + fieldBytes + (headRequest ? 0 : response.body.size()));
+    out.append("HTTP/1.1 ").append(std::to_string(response.status)).append(" ");
+    out.append(ReasonPhrase(response.status)).append("\r\n");
+    out.append("Date: ").append(HttpDate(now)).append("\r\n");
+    if (!response.contentType.empty())
+        out.append("Content-Type: ").append(response.contentType).append("\r\n");
+    out.append("Content-Length: ").append(std::to_string(response.body.size())).append("\r\n");
+    for (const auto& field : response.fields)
+        out.append(field.first).append(": ").append(field.second).append("\r\n");
+    out.append(response.close ? "Connection: close\r\n" : "Connection: keep-alive\r\n");
+    out.append("\r\n");
+    if (!headRequest)
+        out.append(response.body);
+}
+
 std::string Serialize(const Response& response, bool headRequest, const UtcTime& now)
 {
-    std::string text = "HTTP/1.1 " + std::to_string(response.status) + " " + ReasonPhrase(response.status) + "\r\n";
-    text += "Date: " + HttpDate(now) + "\r\n";
-    if (!response.contentType.empty())
-        text += "Content-Type: " + response.contentType + "\r\n";
-    text += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
-    for (const auto& field : response.fields)
-        text += field.first + ": " + field.second + "\r\n";
-    text += response.close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
-    text += "\r\n";
-    if (!headRequest)
-        text += response.body;
+    std::string text;
+    SerializeTo(text, response, headRequest, now);
     return text;
 }
 

@@ -26,6 +26,8 @@ const char* ReasonPhrase(int status);
 // The response's bytes. A HEAD request gets the same fields, Content-Length included, and
 // no body.
 std::string Serialize(const Response& response, bool headRequest, const UtcTime& now);
+// The same bytes written over out, in the room it already has when that is enough.
+void SerializeTo(std::string& out, const Response& response, bool headRequest, const UtcTime& now);
 
 // A short plain-text response for an error status, e.g. 404 or 431.
 Response ErrorResponse(int status, bool close);

@@ -6,6 +6,9 @@
 # table: GET /metrics under wrk and at a steady pace, beside a bare server over the same
 # socket calls (bench/http_bench.py, bench/FloorHttp.cpp), and the board's own page with a
 # full hour beside /metrics (bench/BoardPageBench.cpp). Nothing here asserts a timing.
+#   tools/bench.sh        every table
+#   tools/bench.sh http   the exporter's table alone (builds only its programs; about five
+#                         minutes at the default BENCH_HTTP_SECONDS)
 #   BENCH_IDLE_SECONDS   how long an idle window is watched (default 60)
 #   SOAK_HOURS           hours of mixed use on the virtual clock in the soak table (default
 #                        24: 172,800 refresh cycles, about ten minutes)
@@ -13,14 +16,55 @@
 #                        counts for twice as long; the table takes about five minutes)
 #   BENCH_HTTP_REQUESTS  requests each server has answered at its second memory figure
 #                        (default 100000)
+#   BENCH_EXPORTER_EXE   the VantoroSensors.exe the exporter's table measures (default the
+#                        release build's): a copy of an earlier build, to set two side by side
 #   BENCH_ROOM_EXPORTERS the room of the alarm's table: exporters scraped by one Prometheus
 #                        (default 100; bench/alert_room_bench.py)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+only=${1:-}
+case "$only" in
+  "" | http) ;;
+  *) echo "usage: tools/bench.sh [http]" >&2; exit 64 ;;
+esac
 bash tools/setup-machine.sh >/dev/null
 source tools/wine-env.sh
 arch=$(test_arch)
+release=build/$arch-release
+
+# The exporter under load, beside its floor, with one wineserver for the whole table (its
+# CPU time is counted too); bench/http_bench.py starts and stops every process it needs.
+exporter_table() {
+  local exe=${BENCH_EXPORTER_EXE:-$release/sensors/VantoroSensors.exe}
+  wineserver -k 2>/dev/null || true
+  hold_wineserver
+  python3 bench/http_bench.py "$(wine_for_exe "$exe")" "$exe" "$release/bench/floor_http.exe" \
+    "$release/bench/board_counter.exe" "build/$arch/tests/sharing/sharedwinio/WinIo32.dll" "$(prefix_wineserver)" "$VANTORO_BUILD/bench-http" ||
+    echo "(the exporter's table stopped early: its programs' output is in $VANTORO_BUILD/bench-http)"
+}
+
+# The wineserver of this prefix (the one whose environment names it).
+prefix_wineserver() {
+  local pid
+  for pid in $(pgrep -x 'wineserver(64)?'); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+      echo "$pid"; return
+    fi
+  done
+}
+
+if [ "$only" = http ]; then
+  tools/build.sh "$arch" release --target VantoroSensors floor_http board_counter >/dev/null
+  tools/build.sh "$arch" --target shared_winio >/dev/null  # the counting board's driver library
+  had_display=${DISPLAY:-}
+  ensure_prefix
+  exporter_table
+  wineserver -k 2>/dev/null || true
+  if [ -z "$had_display" ]; then stop_private_display; fi
+  exit 0
+fi
+
 programs="Vantoro VantoroSim VantoroSensors"
 tools/build.sh "$arch" release --target hardware_bench ui_bench floor_bench soak_bench floor_http board_counter \
   $programs >/dev/null
@@ -31,7 +75,6 @@ had_display=${DISPLAY:-}
 ensure_prefix
 set_window_management off
 export BENCH_IDLE_SECONDS=${BENCH_IDLE_SECONDS:-60}
-release=build/$arch-release
 
 echo "| figure | program | floor |"
 echo "|---|---|---|"
@@ -45,16 +88,6 @@ cpu_seconds() {
   local stat
   [ -n "$1" ] && stat=$(cat "/proc/$1/stat" 2>/dev/null) || { echo 0; return; }
   echo "$stat" | awk -v hz="$(getconf CLK_TCK)" '{ sub(/.*\) /, ""); print ($12 + $13) / hz }'
-}
-
-# The wineserver of this prefix (the one whose environment names it).
-prefix_wineserver() {
-  local pid
-  for pid in $(pgrep -x 'wineserver(64)?'); do
-    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
-      echo "$pid"; return
-    fi
-  done
 }
 
 # whole EXE CAPTION: starts the program alone in the prefix and prints the milliseconds
@@ -114,15 +147,9 @@ tools/wine-run.sh "build/i686-release/bench/board_page_bench.exe" | tr -d '\r' |
 echo
 tools/wine-run.sh "$release/bench/soak_bench.exe" | tr -d '\r' | grep '^|'
 
-# The exporter under load, beside its floor, with one wineserver for the whole table (its
-# CPU time is counted too); bench/http_bench.py starts and stops every process it needs.
+# The exporter's table.
 echo
-wineserver -k 2>/dev/null || true
-hold_wineserver
-python3 bench/http_bench.py "$(wine_for_exe "$release/sensors/VantoroSensors.exe")" \
-  "$release/sensors/VantoroSensors.exe" "$release/bench/floor_http.exe" "$release/bench/board_counter.exe" \
-  "build/$arch/tests/sharing/sharedwinio/WinIo32.dll" "$(prefix_wineserver)" "$VANTORO_BUILD/bench-http" ||
-  echo "(the exporter's table stopped early: its programs' output is in $VANTORO_BUILD/bench-http)"
+exporter_table
 
 # The alarm's way in a room: 100 exporters, Prometheus, Alertmanager and a webhook sink on
 # loopback, one board with a stopped fan (bench/alert_room_bench.py).

@@ -124,3 +124,48 @@ TEST(MetricsPage, EscapesTheMachinesNames)
 }
 
 }  // namespace
+
+namespace {
+
+// A scraper's requests one after another: each page the writer gives is the page written
+// whole for that reading, whether the reading changed, only its age did, or nothing did.
+TEST(MetricsPage, AWriterGivesEachRequestThePageWrittenWhole)
+{
+    const ExporterIdentity identity {true, "1.0.0.1", Machine("BOARD-07", "WORKGROUP")};
+    const ExporterIdentity other {false, "1.0.0.2", Machine("BOARD-08", "LAB")};
+    const auto with = [](auto change) {
+        ServedReading r = TypicalReading();
+        change(r);
+        return r;
+    };
+    const struct {
+        const char* what;
+        ServedReading reading;
+        const ExporterIdentity* identity;
+    } requests[] = {
+        {"the first", TypicalReading(), &identity},
+        {"the same again", TypicalReading(), &identity},
+        {"only older", with([](ServedReading& r) { r.ageMs = 499; }), &identity},
+        {"a new temperature", with([](ServedReading& r) { r.readings.cpuTempC = 48; }), &identity},
+        {"a fan stopped", with([](ServedReading& r) {
+             r.readings.sysFan = {hwm::FanSpeed::Stopped, 0};
+         }),
+            &identity},
+        {"a fan without a reading", with([](ServedReading& r) {
+             r.readings.cpuFan = {hwm::FanSpeed::NoReading, 0};
+         }),
+            &identity},
+        {"another setting in force", with([](ServedReading& r) { r.readings.voltageCodes = 0x30; }), &identity},
+        {"one more skipped", with([](ServedReading& r) { r.skippedSmbus = 1; }), &identity},
+        {"not taken", with([](ServedReading& r) { r.taken = false; }), &identity},
+        {"not taken, older", with([](ServedReading& r) { r.taken = false, r.ageMs = 1700; }), &identity},
+        {"taken again", TypicalReading(), &identity},
+        {"another exporter", TypicalReading(), &other},
+    };
+    exporter::MetricsPageWriter writer;
+    for (const auto& request : requests)
+        EXPECT_EQ(MetricsPage(request.reading, *request.identity), writer.Page(request.reading, *request.identity))
+            << request.what;
+}
+
+}  // namespace

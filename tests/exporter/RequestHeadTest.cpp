@@ -1,14 +1,18 @@
-// The request head parser: what it takes, what it refuses and how (400, 431, 505), and
-// that a fault is found as soon as its bytes arrive.
+// The request head parser: what it takes, what it refuses and how (400, 431, 505), that
+// a fault is found as soon as its bytes arrive, and that a head read as it arrives, in
+// pieces, reads as it does whole, each byte looked at a bounded number of times.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include "exporter/ExporterLimits.h"
 #include "exporter/RequestHead.h"
 
 namespace {
 
+using exporter::HeadResult;
 using exporter::HeadStatus;
 using exporter::ParseRequestHead;
+using exporter::RequestHeadReader;
 
 const char* StatusName(HeadStatus s)
 {
@@ -65,6 +69,7 @@ TEST(RequestHead, SortsWholeBrokenAndUnfinishedHeads)
         {"a bare CR in a line", "GET / HTTP/1.1\r\nHost: a\rb\r\n\r\n", HeadStatus::Malformed},
         {"binary bytes at once", "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", HeadStatus::Malformed},
         {"NUL in an unfinished line", std::string("GET /\0", 6), HeadStatus::Malformed},
+        {"a bare CR in an unfinished line", "GET / HTTP/1.1\r\nHost: a\rb", HeadStatus::Malformed},
         {"Content-Length with a sign", "GET / HTTP/1.1\r\nHost: a\r\nContent-Length: +1\r\n\r\n",
             HeadStatus::Malformed},
         {"Content-Length as a list", "GET / HTTP/1.1\r\nHost: a\r\nContent-Length: 0, 0\r\n\r\n",
@@ -201,6 +206,102 @@ TEST(RequestHead, AllowsEightKibibytesAndNoMore)
     EXPECT_EQ(HeadStatus::Malformed, ParseRequestHead(std::string("GET / HTTP/1.1\r\n\x01") + over).status);
     // Endless empty lines are a head that never starts.
     EXPECT_EQ(HeadStatus::TooLarge, ParseRequestHead(std::string(exporter::kMaxRequestHeadBytes + 2, '\n')).status);
+}
+
+// What a server acts on of a result, in one line, to compare two results whole.
+std::string Described(const HeadResult& r)
+{
+    std::string text = StatusName(r.status);
+    if (r.status == HeadStatus::Complete)
+        text += " " + std::to_string(r.length) + " " + r.head.method + " " + r.head.target + " 1."
+            + std::to_string(r.head.minorVersion) + (r.head.closeAfter ? " close" : "")
+            + (r.head.hasBody ? " body" : "");
+    return text;
+}
+
+// The bytes read as a server receives them: firstPiece bytes, then piece bytes more at a
+// time, until all have come or the result is no longer Incomplete.
+HeadResult ReadInPieces(RequestHeadReader& reader, const std::string& bytes, std::size_t firstPiece, std::size_t piece)
+{
+    std::size_t have = std::min(firstPiece, bytes.size());
+    for (;;) {
+        const HeadResult result = reader.Read(std::string_view(bytes).substr(0, have));
+        if (result.status != HeadStatus::Incomplete || have == bytes.size())
+            return result;
+        have = std::min(have + piece, bytes.size());
+    }
+}
+
+// Heads of every kind, each a pipelined request's start after it where it is whole.
+const std::string kHeads[] = {
+    "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1:10410\r\nUser-Agent: Prometheus/2.45.0\r\nAccept: text/plain\r\n\r\nGET",
+    "\r\n\nHEAD http://h/metrics?x HTTP/1.0\nConnection: keep-alive, x\nContent-Length: 00\n\n",
+    "POST / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\nConnection: CLOSE\r\n\r\nxyz",
+    "GET / HTTP/1.1\r\nHost: a\r\nX: \xC4\xE3\r\n\r",
+    "GET / HTTP/2.0\r\nHost: a\r\n\r\n",
+    "GET / HTTP/1.1\r\nHost: a\rb\r\n\r\n",
+    "GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n",
+    "GET / HTTP/1.1\r\nHost: a\r\nX: 1\x01\r\n\r\n",
+    "GET /a\r b HTTP/1.1\r\n",
+    "GET /a\rb HTTP/1.1",
+    "GET / HTTP/1.1\r\nHost: a\rb",
+    "\r\rGET / HTTP/1.1\r\n",
+};
+
+TEST(RequestHead, ReadsAHeadSplitAtAnyByteAsItReadsItWhole)
+{
+    for (const std::string& bytes : kHeads) {
+        const std::string whole = Described(ParseRequestHead(bytes));
+        for (std::size_t split = 0; split <= bytes.size(); ++split) {
+            RequestHeadReader reader;
+            EXPECT_EQ(whole, Described(ReadInPieces(reader, bytes, split, bytes.size())))
+                << "split after " << split << " bytes of " << bytes;
+        }
+        RequestHeadReader reader;
+        EXPECT_EQ(whole, Described(ReadInPieces(reader, bytes, 1, 1))) << "a byte at a time: " << bytes;
+    }
+}
+
+TEST(RequestHead, ReadsOnAfterResetAsIfNew)
+{
+    RequestHeadReader reader;
+    ASSERT_EQ(HeadStatus::Malformed, reader.Read("GET / HTTP/1.1\r\nHo\x01").status);
+    reader.Reset();
+    EXPECT_EQ(0u, reader.BytesScanned());
+    EXPECT_EQ(Described(ParseRequestHead(kHeads[0])), Described(ReadInPieces(reader, kHeads[0], 7, 5)));
+}
+
+// However the head is cut, each byte is looked at a few times, not once per piece: a head
+// sent a byte at a time costs what it costs whole, a small factor aside.
+TEST(RequestHead, LooksAtEachByteABoundedNumberOfTimes)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"many fields",
+            "GET / HTTP/1.1\r\n" +
+                [] {
+                    std::string fields;
+                    while (fields.size() < 7000)
+                        fields += "X-Field: " + std::to_string(fields.size()) + "\r\n";
+                    return fields;
+                }()
+                + "Host: a\r\n\r\n"},
+        {"one long value", "GET / HTTP/1.1\r\nHost: a\r\nX: " + std::string(8000, 'v') + "\r\n\r\n"},
+        {"one long target", "GET /" + std::string(8000, 't') + " HTTP/1.1\r\nHost: a\r\n\r\n"},
+        {"empty lines, then too long", std::string(exporter::kMaxRequestHeadBytes + 1, '\n')},
+    };
+    // Found the line's end or not, checked as a line still arriving, read as a line.
+    constexpr std::size_t kLooksPerByte = 3;
+    for (const auto& c : cases) {
+        ASSERT_LE(c.bytes.size(), exporter::kMaxRequestHeadBytes + 1) << c.what;
+        const std::string whole = Described(ParseRequestHead(c.bytes));
+        RequestHeadReader reader;
+        EXPECT_EQ(whole, Described(ReadInPieces(reader, c.bytes, 1, 1))) << c.what;
+        EXPECT_LE(reader.BytesScanned(), kLooksPerByte * c.bytes.size()) << c.what;
+        EXPECT_GE(reader.BytesScanned(), c.bytes.size()) << c.what << ": every byte is looked at";
+    }
 }
 
 }  // namespace

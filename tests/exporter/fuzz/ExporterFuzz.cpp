@@ -1,7 +1,7 @@
 // libFuzzer target over everything a network client or an option can feed the exporter:
 // the bytes go to a connection in pieces the input chooses, as a socket would deliver
 // them, with readings served, output taken in pieces and the clock moving; the same bytes
-// go to the head parser whole, to the address options and, read as a description of the
+// go to the head parser whole and in pieces, to the address options and, read as a description of the
 // connections open, to the choice of which one makes room. AddressSanitizer and UBSan
 // report what the checks below do not; a broken promise aborts.
 #include <algorithm>
@@ -46,6 +46,25 @@ exporter::ServedReading Reading(bool ok)
     r.readings.cpuVolts = 1.296;
     r.readings.cpuFan = {hwm::FanSpeed::Turning, 3199};
     return r;
+}
+
+// The same head read as it arrives, in pieces the input chooses: the same result as whole.
+void ReadHeadInPieces(std::string_view bytes, const exporter::HeadResult& whole, Steering& steer)
+{
+    exporter::RequestHeadReader reader;
+    std::size_t have = 0;
+    exporter::HeadResult read;
+    do {
+        have = std::min(bytes.size(), have + 1 + steer.Next() % 64);
+        read = reader.Read(bytes.substr(0, have));
+    } while (read.status == exporter::HeadStatus::Incomplete && have < bytes.size());
+    Require(read.status == whole.status);
+    if (read.status == exporter::HeadStatus::Complete) {
+        Require(read.length == whole.length && read.head.method == whole.head.method);
+        Require(read.head.target == whole.head.target && read.head.minorVersion == whole.head.minorVersion);
+        Require(read.head.closeAfter == whole.head.closeAfter && read.head.hasBody == whole.head.hasBody);
+    }
+    Require(reader.BytesScanned() <= 3 * have);  // each byte looked at a few times, however cut
 }
 
 void DriveConnection(std::string_view bytes, Steering& steer)
@@ -129,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(!head.head.method.empty() && !head.head.target.empty());
         Require(!head.head.Path().empty() || head.head.target[0] == '?');
     }
+    ReadHeadInPieces(bytes, head, steer);
     DriveConnection(bytes, steer);
     ChooseRoom(bytes);
 
