@@ -1,5 +1,4 @@
 #include "exporter/MetricsPage.h"
-#include <iterator>
 #include <utility>
 #include "hw/VoltageDevice.h"
 #include "readings/MetricsText.h"
@@ -174,9 +173,8 @@ MetricsPageWriter::Shown MetricsPageWriter::ShownOf(const ServedReading& reading
     Shown shown;
     shown.taken = reading.taken;
     if (reading.taken) {
-        shown.values.reserve(std::size(kSensors));
-        for (const Sensor& s : kSensors)
-            shown.values.push_back(s.of(reading.readings).number);
+        for (std::size_t i = 0; i < kSensorCount; ++i)
+            shown.values[i] = kSensors[i].of(reading.readings).number;
         shown.voltageCodes = reading.readings.voltageCodes;
     }
     shown.skippedIsa = reading.skippedIsa;

@@ -10,12 +10,14 @@
 // HELP and TYPE lines, and the page ends with a line break (readings/MetricsText.h writes it). A reading not taken
 // gives no sensor series at all; a fan without a reading gives none for that fan.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 #include "exporter/ServedReading.h"
 #include "readings/DecimalText.h"
+#include "readings/SensorTable.h"
 
 namespace exporter {
 
@@ -43,7 +45,7 @@ private:
     // What the page shows of a reading, besides its age.
     struct Shown {
         bool taken = false;
-        std::vector<std::optional<double>> values;  // each sensor's, in the sensor table's order
+        std::array<std::optional<double>, kSensorCount> values;  // each sensor's, in the table's order
         int voltageCodes = -1;
         std::uint64_t skippedIsa = 0;
         std::uint64_t skippedSmbus = 0;

@@ -1,5 +1,4 @@
 #include "exporter/Response.h"
-#include <cstdio>
 
 namespace exporter {
 
@@ -17,11 +16,49 @@ template <typename T, std::size_t N> const char* NameAt(const T (&names)[N], int
 }
 }  // namespace
 
+namespace {
+
+// The number in at least width digits, zeros in front; a field out of its range as it is.
+void AppendDigits(std::string& text, int value, int width)
+{
+    char digits[12];
+    int count = 0;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        text += '-';
+    for (int i = count; i < width; ++i)
+        text += '0';
+    while (count > 0)
+        text += digits[--count];
+}
+
+// "Tue, 15 Dec 2026 07:57:45 GMT" appended, without a format string: it goes into every
+// response.
+void AppendHttpDate(std::string& text, const UtcTime& t)
+{
+    text.append(NameAt(kDayNames, t.dayOfWeek)).append(", ");
+    AppendDigits(text, t.day, 2);
+    text.append(" ").append(NameAt(kMonthNames, t.month - 1)).append(" ");
+    AppendDigits(text, t.year, 4);
+    text += ' ';
+    AppendDigits(text, t.hour, 2);
+    text += ':';
+    AppendDigits(text, t.minute, 2);
+    text += ':';
+    AppendDigits(text, t.second, 2);
+    text.append(" GMT");
+}
+
+}  // namespace
+
 std::string HttpDate(const UtcTime& t)
 {
-    char text[40];
-    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", NameAt(kDayNames, t.dayOfWeek), t.day,
-        NameAt(kMonthNames, t.month - 1), t.year, t.hour, t.minute, t.second);
+    std::string text;
+    AppendHttpDate(text, t);
     return text;
 }
 
@@ -58,7 +95,9 @@ void SerializeTo(std::string& out, const Response& response, bool headRequest, c
     out.reserve(kFixedHeadBytes + response.contentType.size() + fieldBytes + (headRequest ? 0 : response.body.size()));
     out.append("HTTP/1.1 ").append(std::to_string(response.status)).append(" ");
     out.append(ReasonPhrase(response.status)).append("\r\n");
-    out.append("Date: ").append(HttpDate(now)).append("\r\n");
+    out.append("Date: ");
+    AppendHttpDate(out, now);
+    out.append("\r\n");
     if (!response.contentType.empty())
         out.append("Content-Type: ").append(response.contentType).append("\r\n");
     out.append("Content-Length: ").append(std::to_string(response.body.size())).append("\r\n");
