@@ -164,7 +164,7 @@ group shipped "the shipped programs: imports and header against Windows XP SP3, 
   ctest --test-dir build/i686-release -L shipped --output-on-failure --no-tests=error
 group prometheus "the alert rules, the example and Alertmanager configurations in the zip, the server harness (no Wine)" \
   ctest --test-dir build/i686-release -L prometheus --output-on-failure --no-tests=error
-group suites "the in-process suites: hardware, framework, resources, dialogs, tool, exporter, service, sharing ($arch, debug)" \
+group suites "the in-process suites: hardware, framework, resources, dialogs, readings, tool, sensors, exporter, server, service, sharing ($arch, debug)" \
   ctest --test-dir "build/$arch" -L suites --output-on-failure --no-tests=error
 group programs "end-to-end scenarios and the console tool on the release programs ($arch)" \
   ctest --test-dir "build/$arch-release" -L programs --output-on-failure --no-tests=error
