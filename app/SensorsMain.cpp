@@ -6,10 +6,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "tool/ChosenBus.h"
 #include "sensors/ConsolePacing.h"
-#include "tool/ConsoleStop.h"
-#include "tool/FileOutput.h"
 #include "sensors/SensorsOptions.h"
 #include "sensors/SensorsRun.h"
 #include "server/OpenPage.h"
@@ -18,7 +15,10 @@
 #include "service/InstallerCommand.h"
 #include "service/ServiceCommand.h"
 #include "service/ServiceMain.h"
+#include "tool/ChosenBus.h"
 #include "tool/CommandLine.h"
+#include "tool/ConsoleStop.h"
+#include "tool/FileOutput.h"
 #include "tool/ToolLine.h"
 
 namespace {

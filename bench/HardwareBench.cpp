@@ -7,10 +7,10 @@
 #include "bench/BenchClock.h"
 #include "hw/PortIo.h"
 #include "platform/TickClock.h"
-#include "tool/ReadBoard.h"
 #include "sim/SimBoard.h"
 #include "tests/support/RecordingBus.h"
 #include "tests/support/VirtualClock.h"
+#include "tool/ReadBoard.h"
 #include "ui/VantoroDlg.h"
 
 namespace {

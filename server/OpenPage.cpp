@@ -2,8 +2,8 @@
 #include <windows.h>
 #include <shellapi.h>
 #include "exporter/PageAddress.h"
-#include "tool/ExitCodes.h"
 #include "tool/CommandLine.h"
+#include "tool/ExitCodes.h"
 #include "tool/ToolLine.h"
 
 namespace {

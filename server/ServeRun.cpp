@@ -1,9 +1,9 @@
 #include "server/ServeRun.h"
 #include "hw/PortAccess.h"
 #include "platform/TickClock.h"
-#include "tool/ExitCodes.h"
 #include "server/MachineName.h"
 #include "server/ServeOptions.h"
+#include "tool/ExitCodes.h"
 #include "tool/ToolLine.h"
 
 int ListenFailureExit(const ListenResult& result, const std::string& address, std::string& line)

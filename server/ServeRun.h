@@ -6,9 +6,9 @@
 #include <string>
 #include "hw/PortBus.h"
 #include "hw/SharedBusLock.h"
+#include "server/ExporterServer.h"
 #include "tool/OutputSink.h"
 #include "tool/ReadBoard.h"
-#include "server/ExporterServer.h"
 
 // What starts a run and stops it: the console (Ctrl+C, its closing) or the service
 // control manager.

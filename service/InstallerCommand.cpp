@@ -1,10 +1,10 @@
 #include "service/InstallerCommand.h"
-#include "tool/ExitCodes.h"
 #include "server/ServeRun.h"
 #include "service/ServiceCommand.h"
 #include "service/ServiceNames.h"
 #include "service/ServiceRollback.h"
 #include "service/WindowsServiceSystem.h"
+#include "tool/ExitCodes.h"
 #include "tool/ToolLine.h"
 
 namespace {

@@ -19,10 +19,10 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "tool/OutputSink.h"
 #include "server/ServeOptions.h"
 #include "server/Winsock.h"
 #include "service/ServiceSystem.h"
+#include "tool/OutputSink.h"
 
 // Whether the arguments are one of these forms.
 bool IsInstallerCommand(const std::vector<std::string>& args);

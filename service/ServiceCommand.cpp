@@ -1,10 +1,10 @@
 #include "service/ServiceCommand.h"
 #include "platform/ProgramPath.h"
-#include "tool/ExitCodes.h"
 #include "service/FolderSecurity.h"
 #include "service/ServiceNames.h"
 #include "service/ServiceSetup.h"
 #include "service/WindowsServiceSystem.h"
+#include "tool/ExitCodes.h"
 #include "tool/ToolLine.h"
 
 ServiceDefinition ExporterServiceDefinition(const std::wstring& programPath, const ServeOptions& options)

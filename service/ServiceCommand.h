@@ -5,9 +5,9 @@
 // starts automatically as LocalSystem, and reports a failed start in the Application event
 // log from the event source of its name. The steps are service/ServiceSetup.h's.
 #pragma once
-#include "tool/OutputSink.h"
 #include "server/ServeOptions.h"
 #include "service/ServiceSystem.h"
+#include "tool/OutputSink.h"
 
 // The service as this program registers it with these options.
 ServiceDefinition ExporterServiceDefinition(const std::wstring& programPath, const ServeOptions& options);

@@ -3,14 +3,14 @@
 #include <string>
 #include "ServiceEvents.h"  // the message table's numbers, made by windmc from ServiceEvents.mc
 #include "platform/CodePageText.h"
-#include "tool/ChosenBus.h"
-#include "tool/ExitCodes.h"
 #include "platform/ProgramPath.h"
 #include "server/ServeRun.h"
 #include "service/FolderSecurity.h"
-#include "tool/ToolLine.h"
 #include "service/ServiceLifecycle.h"
 #include "service/ServiceNames.h"
+#include "tool/ChosenBus.h"
+#include "tool/ExitCodes.h"
+#include "tool/ToolLine.h"
 
 namespace {
 

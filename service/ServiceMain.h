@@ -5,8 +5,8 @@
 // installation registered, and ends the service with the tool's exit code as its
 // service-specific code.
 #pragma once
-#include "tool/OutputSink.h"
 #include "server/ServeOptions.h"
+#include "tool/OutputSink.h"
 
 // The exit code of the run. Started by hand from a console, says on err that the option
 // is for the service control manager and gives kExitBadArguments.

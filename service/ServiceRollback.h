@@ -9,10 +9,10 @@
 //            recorded: nothing is touched.
 #pragma once
 #include <string>
-#include "tool/OutputSink.h"
 #include "service/ServiceRecord.h"
 #include "service/ServiceSetup.h"
 #include "service/ServiceSystem.h"
+#include "tool/OutputSink.h"
 
 // NO_ERROR, or the error of the step that failed (nothing is then kept).
 DWORD RecordService(ServiceSystem& system, ServiceRecordStore& store, const std::wstring& name);

@@ -7,8 +7,8 @@
 // run with kExitNotAdministrator and one line that says an administrator is needed.
 #pragma once
 #include <string>
-#include "tool/OutputSink.h"
 #include "service/ServiceSystem.h"
+#include "tool/OutputSink.h"
 
 // How long the steps wait, ms.
 struct ServiceWaits {

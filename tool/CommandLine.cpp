@@ -1,8 +1,8 @@
 #include "tool/CommandLine.h"
 #include "exporter/ExporterLimits.h"
 #include "exporter/Ipv4.h"
-#include "tool/ReadBoard.h"
 #include "tool/ExitCodes.h"
+#include "tool/ReadBoard.h"
 #include "tool/ToolLine.h"
 #include "tool/UsageText.h"
 

@@ -3,8 +3,8 @@
 // device is told, repeated choices written again, and commands that do nothing.
 #include <cstdio>
 
-#include "tests/support/Sequence.h"
 #include "tests/dialogs/WindowFixture.h"
+#include "tests/support/Sequence.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <random>
 
+#include "tests/dialogs/WindowFixture.h"
 #include "tests/support/HardwareFixture.h"
 #include "tests/support/MixedUse.h"
-#include "tests/dialogs/WindowFixture.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <iterator>
 
+#include "tests/dialogs/WindowFixture.h"
 #include "tests/support/DialogTables.h"
 #include "tests/support/ScreenGeometry.h"
 #include "tests/support/Sequence.h"
-#include "tests/dialogs/WindowFixture.h"
 
 namespace {
 

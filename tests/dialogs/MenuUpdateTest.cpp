@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <map>
 
-#include "tests/support/Sequence.h"
 #include "tests/dialogs/WindowFixture.h"
+#include "tests/support/Sequence.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // icon's centring arithmetic, the drag icon, and the answers to colour requests.
 #include <cstdio>
 
-#include "ui/PicturePainter.h"
-#include "tests/support/PicturePixels.h"
 #include "tests/dialogs/WindowFixture.h"
+#include "tests/support/PicturePixels.h"
+#include "ui/PicturePainter.h"
 
 namespace {
 

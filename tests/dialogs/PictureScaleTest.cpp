@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "framework/Gdi.h"
+#include "tests/dialogs/WindowFixture.h"
 #include "tests/support/ImportPatch.h"
 #include "tests/support/PicturePixels.h"
 #include "tests/support/Sequence.h"
-#include "tests/dialogs/WindowFixture.h"
 #include "ui/PicturePainter.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // paint, About box or trip through the notification area. (The day-long run of the same
 // mix is a benchmark: bench/SoakBench.cpp.)
 #include "tests/support/MixedUse.h"
-#include "tests/support/ObjectCounter.h"
 #include "tests/dialogs/WindowFixture.h"
+#include "tests/support/ObjectCounter.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "hw/DriverBus.h"
+#include "tests/dialogs/WindowFixture.h"
 #include "tests/support/HardwareFixture.h"
 #include "tests/support/Sequence.h"
-#include "tests/dialogs/WindowFixture.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "tests/dialogs/WindowFixture.h"
 #include "tests/support/ScreenGeometry.h"
 #include "tests/support/Sequence.h"
-#include "tests/dialogs/WindowFixture.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // dropped, and the port traffic of both unchanged by the locks.
 #include <string>
 #include "hw/SharedBusLock.h"
+#include "res/resource.h"
 #include "tests/support/BusLockHolder.h"
 #include "tests/support/HardwareFixture.h"
-#include "res/resource.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 #include "exporter/ExporterLimits.h"
-#include "tool/ExitCodes.h"
 #include "server/ExporterServer.h"
 #include "server/ServeRun.h"
 #include "tests/support/HttpTestClient.h"
 #include "tests/support/VirtualClock.h"
+#include "tool/ExitCodes.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "tool/ExitCodes.h"
 #include "service/ServiceLifecycle.h"
+#include "tool/ExitCodes.h"
 
 namespace {
 

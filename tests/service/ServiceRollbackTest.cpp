@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "tool/ExitCodes.h"
 #include "service/InstallerCommand.h"
 #include "service/ServiceRollback.h"
 #include "tests/service/ScriptedServiceSystem.h"
+#include "tool/ExitCodes.h"
 
 namespace {
 

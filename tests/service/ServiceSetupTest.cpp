@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "tool/ExitCodes.h"
 #include "service/ServiceCommand.h"
 #include "service/ServiceSetup.h"
 #include "service/WindowsServiceSystem.h"
 #include "tests/service/ScriptedServiceSystem.h"
+#include "tool/ExitCodes.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 #include "res/resource.h"
 #include "tests/support/AccessAnalysis.h"
-#include "tests/support/SharedBoardFixture.h"
 #include "tests/support/HttpTestClient.h"
+#include "tests/support/SharedBoardFixture.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include "exporter/ExporterLimits.h"
-#include "tool/ReadBoard.h"
 #include "tool/CommandLine.h"
 #include "tool/ExitCodes.h"
+#include "tool/ReadBoard.h"
 
 namespace {
 
