@@ -217,8 +217,9 @@ TEST(PageAddress, IsWhereABrowserHereFindsTheExporter)
         std::string url, problem;
         const bool ok = PageAddress(c.listen, url, problem);
         EXPECT_EQ(c.url != nullptr, ok) << c.listen << ": " << problem;
-        if (ok && c.url != nullptr)
+        if (ok && c.url != nullptr) {
             EXPECT_EQ(c.url, url) << c.listen;
+        }
     }
 }
 
