@@ -37,30 +37,41 @@ bool ParseSensorsOptions(const std::vector<std::string>& args, SensorsOptions& o
     if (!ReadArguments(args, arguments, problem))
         return false;
     for (const Argument& argument : arguments) {
-        const std::string name = argument.option->name;
         long long number = 0;
         if (argument.option->mode != ToolMode::Readings && argument.option->mode != ToolMode::Any) {
             problem = "unknown argument: " + argument.word;
             return false;
-        } else if (name == "--help") {
+        }
+        switch (argument.option->id) {
+        case Option::Help:
             options.help = true;
-        } else if (name == "--simulated") {
+            break;
+        case Option::Simulated:
             options.simulated = true;
-        } else if (name == "--count") {
+            break;
+        case Option::Count:
             if (!ParseNumber(argument.value, 1, INT_MAX, number)) {
                 problem = "--count takes a whole number of readings, at least 1: " + argument.value;
                 return false;
             }
             options.count = static_cast<int>(number);
-        } else if (name == "--interval") {
+            break;
+        case Option::Interval:
             if (!ParseNumber(argument.value, kMinIntervalMs, kMaxIntervalMs, number)) {
                 problem = "--interval takes whole milliseconds from " + std::to_string(kMinIntervalMs) + " to "
                     + std::to_string(kMaxIntervalMs) + ": " + argument.value;
                 return false;
             }
             options.intervalMs = static_cast<unsigned>(number);
-        } else if (!ParseFormat(argument.value, options.format)) {
-            problem = "--format is " + FormatNames(", ", " or ") + ": " + argument.value;
+            break;
+        case Option::Format:
+            if (!ParseFormat(argument.value, options.format)) {
+                problem = "--format is " + FormatNames(", ", " or ") + ": " + argument.value;
+                return false;
+            }
+            break;
+        default:  // an option of the readings that this reading does not know
+            problem = "unknown argument: " + argument.word;
             return false;
         }
     }

@@ -24,38 +24,46 @@ bool ParseServeOptions(const std::vector<std::string>& args, ServeOptions& optio
         return false;
     bool serve = false, install = false, uninstall = false, service = false, allow = false;
     for (const Argument& argument : arguments) {
-        const std::string name = argument.option->name;
         const std::string& value = argument.value;
-        if (name == "--simulated") {
+        switch (argument.option->id) {
+        case Option::Simulated:
             options.simulated = true;
-        } else if (name == "--install-service") {
+            break;
+        case Option::InstallService:
             install = true;
-        } else if (name == "--uninstall-service") {
+            break;
+        case Option::UninstallService:
             uninstall = true;
-        } else if (name == "--service") {
+            break;
+        case Option::Service:
             service = true;
-        } else if (name == "--serve") {
+            break;
+        case Option::Serve:
             serve = true;
             if (argument.hasValue && !exporter::ParseListenAddress(value, options.settings.listen, problem)) {
                 problem = "--serve takes [ADDRESS:]PORT: " + problem;
                 return false;
             }
-        } else if (name == "--allow") {
+            break;
+        case Option::Allow:
             allow = true;
             if (!exporter::ParseAllowList(value, options.settings.allow, problem)) {
                 problem = "--allow takes CIDR[,CIDR...]: " + problem;
                 return false;
             }
-        } else if (name == "--drill") {
+            break;
+        case Option::Drill:
             if (!ParseDrill(value, options.drill, problem)) {
                 problem = "--drill takes NAME[:SECONDS]: " + problem;
                 return false;
             }
-        } else if (argument.option->mode == ToolMode::Readings) {
-            problem = name + " goes with the readings on the console, not with --serve or the service";
-            return false;
-        } else {
-            problem = "unknown argument: " + argument.word;
+            break;
+        default:
+            if (argument.option->mode == ToolMode::Readings)
+                problem = std::string(argument.option->name)
+                    + " goes with the readings on the console, not with --serve or the service";
+            else
+                problem = "unknown argument: " + argument.word;
             return false;
         }
     }

@@ -4,17 +4,19 @@
 #include "service/ServiceNames.h"
 #include "service/ServiceRollback.h"
 #include "service/WindowsServiceSystem.h"
+#include "tool/CommandLine.h"
 #include "tool/ExitCodes.h"
 #include "tool/ToolLine.h"
 
 namespace {
 
-constexpr char kFromInstaller[] = "--from-installer";
-constexpr char kInstall[] = "--install-service";
-constexpr char kUninstall[] = "--uninstall-service";
-constexpr char kCheck[] = "--check-service";
-constexpr char kRestore[] = "--restore-service";
-constexpr char kForget[] = "--forget-service-record";
+// The options of these forms, by their rows of the tool's command-line table.
+const std::string kFromInstaller = OptionName(Option::FromInstaller);
+const std::string kInstall = OptionName(Option::InstallService);
+const std::string kUninstall = OptionName(Option::UninstallService);
+const std::string kCheck = OptionName(Option::CheckService);
+const std::string kRestore = OptionName(Option::RestoreService);
+const std::string kForget = OptionName(Option::ForgetServiceRecord);
 constexpr size_t kInstallArguments = 4;  // --install-service --from-installer "LISTEN" "ALLOW"
 constexpr size_t kQuotes = 4;            // around the two values
 
@@ -61,7 +63,7 @@ bool IsInstallerCommand(const std::vector<std::string>& args)
 bool ParseInstallerInstall(
     const std::vector<std::string>& args, const std::wstring& commandLine, ServeOptions& options, std::string& problem)
 {
-    const std::string form = (args.empty() ? std::string(kInstall) : args[0]) + " " + kFromInstaller;
+    const std::string form = (args.empty() ? kInstall : args[0]) + " " + kFromInstaller;
     if (args.size() != kInstallArguments || QuotesAfterProgram(commandLine) != kQuotes) {
         problem = form
             + " takes exactly two values, VANTOROLISTEN and VANTOROALLOW, each in quotes and neither with "
@@ -81,9 +83,9 @@ bool ParseInstallerInstall(
         return false;
     }
     // Checked whole: the options read as the typed form reads them.
-    std::vector<std::string> typed = {kInstall, "--serve", listen};
+    std::vector<std::string> typed = {kInstall, OptionName(Option::Serve), listen};
     if (!allow.empty())
-        typed.insert(typed.end(), {"--allow", allow});
+        typed.insert(typed.end(), {OptionName(Option::Allow), allow});
     return ParseServeOptions(typed, options, problem);
 }
 
@@ -143,7 +145,7 @@ int RunInstallerCommand(
     RegistryServiceRecordStore store;
     if (args[0] == kForget) {
         if (args.size() != 1)
-            return Refused(std::string(kForget) + " takes no other argument", err);
+            return Refused(kForget + " takes no other argument", err);
         const DWORD error = store.Forget();
         if (error != NO_ERROR)
             err.Write(
@@ -152,7 +154,7 @@ int RunInstallerCommand(
     }
     if (args[0] == kRestore) {
         if (args.size() != 1)
-            return Refused(std::string(kRestore) + " takes no other argument", err);
+            return Refused(kRestore + " takes no other argument", err);
         WindowsServiceSystem system;
         return RestoreService(system, store, kServiceName, out, err);
     }
@@ -167,7 +169,7 @@ int RunInstallerCommand(
             options, system, [](const exporter::ListenAddress& a) { return OpenListener(a); }, err);
     }
     if (args[0] == kUninstall && args.size() != 2)
-        return Refused(std::string(kUninstall) + " " + kFromInstaller + " takes no other argument", err);
+        return Refused(kUninstall + " " + kFromInstaller + " takes no other argument", err);
     {
         WindowsServiceSystem system;
         const DWORD error = RecordService(system, store, kServiceName);

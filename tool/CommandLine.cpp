@@ -10,39 +10,52 @@ namespace {
 
 // clang-format off
 const OptionRow kOptions[] = {
-    {"--count", ToolMode::Readings, OptionValue::Required, "N",
+    {Option::Count, "--count", ToolMode::Readings, OptionValue::Required, "N",
         "take N readings, then end (default: until Ctrl+C)", nullptr},
-    {"--interval", ToolMode::Readings, OptionValue::Required, "MS",
+    {Option::Interval, "--interval", ToolMode::Readings, OptionValue::Required, "MS",
         "milliseconds from one reading to the next (default {INTERVAL}, at least {MIN_INTERVAL})", nullptr},
-    {"--format", ToolMode::Readings, OptionValue::Required, "F", "{FORMATS}", nullptr},
-    {"--simulated", ToolMode::Any, OptionValue::None, "",
+    {Option::Format, "--format", ToolMode::Readings, OptionValue::Required, "F", "", nullptr},  // the formats' rows
+    {Option::Simulated, "--simulated", ToolMode::Any, OptionValue::None, "",
         "read the simulated board; every reading says \"simulated\"", nullptr},
-    {"--help", ToolMode::Any, OptionValue::None, "", "this text", nullptr},
-    {"--serve", ToolMode::Serving, OptionValue::Optional, "[[ADDRESS:]PORT]",
+    {Option::Help, "--help", ToolMode::Any, OptionValue::None, "", "this text", nullptr},
+    {Option::Serve, "--serve", ToolMode::Serving, OptionValue::Optional, "[[ADDRESS:]PORT]",
         "serve the readings over HTTP for Prometheus until Ctrl+C: /metrics, /readings.json and /; default "
         "{LISTEN} (this machine only); 0.0.0.0 listens on every interface", nullptr},
-    {"--allow", ToolMode::Serving, OptionValue::Required, "CIDR,...",
+    {Option::Allow, "--allow", ToolMode::Serving, OptionValue::Required, "CIDR,...",
         "serve only clients in these networks (e.g. 192.168.1.0/24)",
         "--allow needs a list of networks, e.g. 192.168.1.0/24,10.0.0.5"},
-    {"--drill", ToolMode::Serving, OptionValue::Required, "NAME[:SECONDS]",
+    {Option::Drill, "--drill", ToolMode::Serving, OptionValue::Required, "NAME[:SECONDS]",
         "with --serve --simulated: the simulated board fails for a while (SECONDS if given) to try the "
         "alarms: fan-stop (the CPU fan stands still), cpu-hot (the CPU overheats), 12v-sag (the +12 V rail "
         "sags)", nullptr},
-    {"--install-service", ToolMode::Serving, OptionValue::None, "",
+    {Option::InstallService, "--install-service", ToolMode::Serving, OptionValue::None, "",
         "run the same exporter as the Windows service VantoroSensors, started at boot with no one logged on "
         "(needs an administrator, and a folder only administrators can change, such as Program Files)", nullptr},
-    {"--uninstall-service", ToolMode::Serving, OptionValue::None, "",
+    {Option::UninstallService, "--uninstall-service", ToolMode::Serving, OptionValue::None, "",
         "stop the service and remove it (needs an administrator)", nullptr},
-    {"--service", ToolMode::Serving, OptionValue::None, "", nullptr, nullptr},
-    {"--open-page", ToolMode::OpenPage, OptionValue::Optional, "[[ADDRESS:]PORT]",
+    {Option::Service, "--service", ToolMode::Serving, OptionValue::None, "", nullptr, nullptr},
+    {Option::OpenPage, "--open-page", ToolMode::OpenPage, OptionValue::Optional, "[[ADDRESS:]PORT]",
         "open the board's page of the exporter there in the default browser (0.0.0.0 opens 127.0.0.1), as the "
         "Start menu's page does", nullptr},
-    {"--from-installer", ToolMode::Installer, OptionValue::None, "", nullptr, nullptr},
-    {"--check-service", ToolMode::Installer, OptionValue::None, "", nullptr, nullptr},
-    {"--restore-service", ToolMode::Installer, OptionValue::None, "", nullptr, nullptr},
-    {"--forget-service-record", ToolMode::Installer, OptionValue::None, "", nullptr, nullptr},
+    {Option::FromInstaller, "--from-installer", ToolMode::Installer, OptionValue::None, "", nullptr, nullptr},
+    {Option::CheckService, "--check-service", ToolMode::Installer, OptionValue::None, "", nullptr, nullptr},
+    {Option::RestoreService, "--restore-service", ToolMode::Installer, OptionValue::None, "", nullptr, nullptr},
+    {Option::ForgetServiceRecord, "--forget-service-record", ToolMode::Installer, OptionValue::None, "", nullptr, nullptr},
 };
 
+// clang-format on
+
+// The option's row; every option has one.
+const OptionRow& RowOf(Option option)
+{
+    for (const OptionRow& row : kOptions) {
+        if (row.id == option)
+            return row;
+    }
+    return kOptions[0];  // not reached: the table has a row for each
+}
+
+// clang-format off
 // The forms of the command line, as the usage's first lines give them.
 const char* const kForms[] = {
     "[--count N] [--interval MS] [--format {FORMAT_NAMES}] [--simulated]",
@@ -109,6 +122,16 @@ std::string FormatLines()
     return lines;
 }
 
+// The option's name in a word: "--count" of "--count=3", with "3" as its value; a word
+// without '=' (or not starting "--") is the name itself, without a value.
+std::string SplitWord(const std::string& word, std::string& value, bool& hasValue)
+{
+    const std::string::size_type equals = word.find('=');
+    hasValue = word.compare(0, 2, "--") == 0 && equals != std::string::npos;
+    value = hasValue ? word.substr(equals + 1) : std::string();
+    return hasValue ? word.substr(0, equals) : word;
+}
+
 }  // namespace
 
 std::string FormatNames(const char* separator, const char* last)
@@ -124,7 +147,7 @@ const OptionRow* FindOption(const std::string& name)
 {
     for (const char* alias : kHelpAliases) {
         if (name == alias)
-            return FindOption("--help");
+            return &RowOf(Option::Help);
     }
     for (const OptionRow& row : kOptions) {
         if (name == row.name)
@@ -133,10 +156,14 @@ const OptionRow* FindOption(const std::string& name)
     return nullptr;
 }
 
+const char* OptionName(Option option) { return RowOf(option).name; }
+
+bool IsOption(const std::string& word, Option option) { return word == OptionName(option); }
+
 bool IsHelpOption(const std::string& word)
 {
     const OptionRow* row = FindOption(word);
-    return row != nullptr && std::string(row->name) == "--help";
+    return row != nullptr && row->id == Option::Help;
 }
 
 bool ReadArguments(const std::vector<std::string>& words, std::vector<Argument>& arguments, std::string& problem)
@@ -145,13 +172,7 @@ bool ReadArguments(const std::vector<std::string>& words, std::vector<Argument>&
     for (std::size_t i = 0; i < words.size(); ++i) {
         Argument argument;
         argument.word = words[i];
-        std::string name = words[i];
-        const std::string::size_type equals = name.find('=');
-        if (name.compare(0, 2, "--") == 0 && equals != std::string::npos) {
-            argument.value = name.substr(equals + 1);
-            argument.hasValue = true;
-            name.resize(equals);
-        }
+        const std::string name = SplitWord(words[i], argument.value, argument.hasValue);
         argument.option = FindOption(name);
         if (argument.option == nullptr) {
             problem = "unknown argument: " + words[i];
@@ -180,10 +201,13 @@ bool ReadArguments(const std::vector<std::string>& words, std::vector<Argument>&
 
 ToolMode ModeOf(const std::vector<std::string>& words)
 {
-    if (!words.empty() && FindOption(words[0]) != nullptr && FindOption(words[0])->mode == ToolMode::OpenPage)
+    const OptionRow* first = words.empty() ? nullptr : FindOption(words[0]);
+    if (first != nullptr && first->mode == ToolMode::OpenPage)
         return ToolMode::OpenPage;
     for (const std::string& word : words) {
-        const OptionRow* row = FindOption(word.substr(0, word.compare(0, 2, "--") == 0 ? word.find('=') : word.npos));
+        std::string value;
+        bool hasValue = false;
+        const OptionRow* row = FindOption(SplitWord(word, value, hasValue));
         if (row != nullptr && row->mode == ToolMode::Serving)
             return ToolMode::Serving;
     }
@@ -196,17 +220,17 @@ std::string ToolUsage()
     for (const char* form : kForms)
         usage += (usage.empty() ? "Usage: " : "       ") + std::string(kToolName) + " " + WithLimits(form) + "\n";
     usage += "\n" + Wrapped(kWhatItReads, kUsageWidth, "") + "\n";
-    bool readingsShown = false;
+    bool servingShown = false;
     for (const OptionRow& row : kOptions) {
         if (row.usage == nullptr)
             continue;
         const bool forReadings = row.mode == ToolMode::Readings || row.mode == ToolMode::Any;
-        if (!forReadings && !readingsShown) {
+        if (!forReadings && !servingShown) {
             usage += "\n";  // the serving options after a blank line
-            readingsShown = true;
+            servingShown = true;
         }
         const std::string option = *row.valueName ? std::string(row.name) + " " + row.valueName : row.name;
-        usage += std::string(row.usage) == "{FORMATS}" ? FormatLines() : OptionLines(option, WithLimits(row.usage));
+        usage += row.id == Option::Format ? FormatLines() : OptionLines(option, WithLimits(row.usage));
     }
     return usage + "\n" + Wrapped(WithLimits(kWhatItNeeds), kUsageWidth, "") + ExitCodesUsage(kUsageWidth);
 }

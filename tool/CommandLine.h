@@ -25,13 +25,35 @@ enum class OptionValue {
     Optional,  // the next word unless it is another option ("-...")
 };
 
+// Every option, as the code that reads one tells it from another: its name is written
+// once, in its row.
+enum class Option {
+    Count,
+    Interval,
+    Format,
+    Simulated,
+    Help,
+    Serve,
+    Allow,
+    Drill,
+    InstallService,
+    UninstallService,
+    Service,
+    OpenPage,
+    FromInstaller,
+    CheckService,
+    RestoreService,
+    ForgetServiceRecord,
+};
+
 struct OptionRow {
+    Option id;
     const char* name;       // "--count"
     ToolMode mode;          // the run it belongs to
     OptionValue value;      // how it takes a value
     const char* valueName;  // the value in the usage: "N", "[[ADDRESS:]PORT]"; "" for none
-    // Its lines in the usage; nullptr: not shown (the service control manager's and the
-    // installer's forms). A '\n' starts a line of its own; {NAME} is a limit (LimitText).
+    // Its text in the usage; nullptr: not shown (the service control manager's and the
+    // installer's forms). {NAME} stands for a limit, written from its constant.
     const char* usage;
     const char* missing;  // the problem when a required value is missing; nullptr: "NAME needs a value"
 };
@@ -73,6 +95,12 @@ bool ReadArguments(const std::vector<std::string>& words, std::vector<Argument>&
 
 // The row of an option's name ("--count"; "-h" and "/?" are --help), or nullptr.
 const OptionRow* FindOption(const std::string& name);
+
+// An option's name: "--count".
+const char* OptionName(Option option);
+
+// Whether the word is the option's name itself (not "NAME=VALUE", nor an alias).
+bool IsOption(const std::string& word, Option option);
 
 // Whether a word asks for the usage: --help, -h or /?.
 bool IsHelpOption(const std::string& word);
